@@ -1,0 +1,161 @@
+// The director runs one scene at a time and owns the frame step.
+//
+// step(dt) reads top to bottom: drain the main-thread queue, dispatch queued input, schedules,
+// actions, per-frame updates (particles), then flush removals and scene replacement. Drawing is
+// separate (drawFrame), so headless runs draw only when pixels are asked for.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Event.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/render/DrawList.h"
+#include "engine/services/Services.h"
+
+namespace bv {
+
+class TextureCache;
+class FontCache;
+
+enum class ResolutionPolicy {
+  FixedWidth,   // the design width fills the window width; the visible height follows its aspect
+  FixedHeight,  // the design height fills the window height; the visible width follows
+};
+
+class Director {
+ public:
+  explicit Director(Services services);
+  ~Director();
+  Director(const Director&) = delete;
+  Director& operator=(const Director&) = delete;
+
+  // the director whose scene is being built or stepped on this thread (the last one made
+  // or stepped); what Sprite::create and friends use to find their caches
+  static Director* current();
+  void makeCurrent();
+
+  Services& services() { return services_; }
+  Log& log() { return *services_.log; }
+  Random& random() { return *services_.random; }
+  Audio& audio() { return *services_.audio; }
+  TextureCache& textures() { return *textures_; }
+  FontCache& fonts() { return *fonts_; }
+
+  // --- view ---
+  void setFrameSize(Size windowPixels);
+  Size getFrameSize() const { return frameSize_; }
+  void setDesignResolution(Size design, ResolutionPolicy policy);
+  Size getWinSize() const { return winSize_; }  // the design resolution as adjusted by the policy
+  Size getVisibleSize() const { return winSize_; }
+  Vec2 getVisibleOrigin() const { return {0, 0}; }
+  float getViewScale() const { return viewScale_; }  // device pixels per design unit
+  void setContentScaleFactor(float f) { contentScale_ = f; }
+  float getContentScaleFactor() const { return contentScale_; }
+  // window pixels (origin top-left) to design units (origin bottom-left), and back
+  Vec2 windowToDesign(Vec2 px) const;
+  Vec2 designToWindow(Vec2 p) const;
+
+  // --- frame loop ---
+  void setAnimationInterval(double seconds) { interval_ = seconds; }
+  double getAnimationInterval() const { return interval_; }
+  void stopAnimation() { animating_ = false; }
+  void startAnimation() { animating_ = true; }
+  bool isAnimating() const { return animating_; }
+  // one frame; does nothing while the loop is stopped
+  void step(double dt);
+  double time() const { return time_; }  // virtual seconds stepped so far
+  uint64_t frameCount() const { return frames_; }
+  void drawFrame(DrawList& out);
+
+  // --- scenes ---
+  void runWithScene(Ptr<Scene> scene);
+  // takes effect at the end of the frame (at once when no scene is running); a request while
+  // another is pending or fading is ignored
+  void replaceScene(Ptr<Scene> scene);
+  void replaceScene(Ptr<Scene> scene, double fadeSeconds);  // through black
+  Scene* getRunningScene() const { return running_.get(); }
+  Scene* getIncomingScene() const { return incoming_.get(); }
+  bool isTransitioning() const { return fading_; }
+  bool isReplacementPending() const { return static_cast<bool>(pending_); }
+  // how far a running fade has gone, 0..1
+  double fadeProgress() const;
+
+  // --- input ---
+  // queued and dispatched at the input stage of the next frame, in order
+  void queueTouch(TouchPhase phase, int id, Vec2 designPoint);
+  void queueKey(KeyCode key, bool pressed = false);
+  void setInputEnabled(bool on) { inputEnabled_ = on; }
+  bool isInputEnabled() const { return inputEnabled_; }
+
+  // --- threads ---
+  // safe from any thread; runs at the start of the next frame (at once on the main thread when
+  // runNowIfMain is set)
+  void postToMainThread(std::function<void()> fn);
+  bool onMainThread() const;
+
+  // --- registry of nodes with schedules or actions (used by Node) ---
+  void registerActive(Node* n);
+  void unregisterActive(Node* n);
+  // an observer called after each step (profilers, the driver)
+  std::function<void(Director&)> afterStep;
+
+ private:
+  struct QueuedInput {
+    bool isKey = false;
+    TouchPhase phase = TouchPhase::Began;
+    int id = 0;
+    Vec2 point;
+    KeyCode key = KeyCode::Back;
+    bool pressed = false;
+  };
+  void dispatchInput();
+  void dispatchTouch(const QueuedInput& in);
+  void dispatchKey(const QueuedInput& in);
+  void flushReplacement();
+  void enterScene(Ptr<Scene> scene);
+
+  Services services_;
+  std::unique_ptr<TextureCache> textures_;
+  std::unique_ptr<FontCache> fonts_;
+
+  Size frameSize_{640, 1136};
+  Size designSize_{640, 1136};
+  Size winSize_{640, 1136};
+  ResolutionPolicy policy_ = ResolutionPolicy::FixedWidth;
+  float viewScale_ = 1;
+  float contentScale_ = 1;
+
+  double interval_ = 1.0 / 60.0;
+  bool animating_ = true;
+  double time_ = 0;
+  uint64_t frames_ = 0;
+
+  Ptr<Scene> running_;
+  Ptr<Scene> incoming_;  // during a fade
+  Ptr<Scene> pending_;
+  double pendingFade_ = 0;
+  bool fading_ = false;
+  double fadeLength_ = 0, fadeElapsed_ = 0;
+  std::vector<Ptr<Scene>> released_;  // outgoing scenes, dropped after the frame
+
+  std::vector<QueuedInput> input_;
+  struct TouchState { int id; Vec2 start, last; bool active; };
+  std::vector<TouchState> touches_;
+  bool inputEnabled_ = true;
+
+  std::vector<Node*> active_;
+  bool activeDirty_ = false;
+
+  std::mutex queueMutex_;
+  std::deque<std::function<void()>> queue_;
+  std::thread::id mainThread_;
+};
+
+}  // namespace bv

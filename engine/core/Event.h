@@ -1,0 +1,79 @@
+// Input as plain data, and the listeners that nodes carry.
+//
+// Dispatch order follows the scene graph, front-most first. A one-by-one listener that returns
+// true from onBegan claims the touch: later listeners, and every all-at-once listener, no longer
+// see it. Each listener has its own switch; the director has one switch for all input.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/core/Types.h"
+
+namespace bv {
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+struct Touch {
+  int id = 0;
+  Vec2 location;          // in the running scene's coordinates (design units)
+  Vec2 previousLocation;  // the location of the previous phase of this touch
+  Vec2 startLocation;     // where the touch went down
+  Vec2 getLocation() const { return location; }
+  Vec2 getPreviousLocation() const { return previousLocation; }
+  Vec2 getStartLocation() const { return startLocation; }
+};
+
+enum class KeyCode { Back, Menu, Other };
+
+class EventListener {
+ public:
+  enum class Kind { TouchAllAtOnce, TouchOneByOne, Keyboard };
+  explicit EventListener(Kind k) : kind_(k) {}
+  virtual ~EventListener() = default;
+  Kind kind() const { return kind_; }
+  void setEnabled(bool e) { enabled_ = e; }
+  bool isEnabled() const { return enabled_; }
+
+ private:
+  Kind kind_;
+  bool enabled_ = true;
+};
+
+// all touches of a phase at once; the game uses the first
+class TouchAllAtOnceListener : public EventListener {
+ public:
+  TouchAllAtOnceListener() : EventListener(Kind::TouchAllAtOnce) {}
+  static std::shared_ptr<TouchAllAtOnceListener> create() {
+    return std::make_shared<TouchAllAtOnceListener>();
+  }
+  std::function<void(const std::vector<Touch>&)> onTouchesBegan;
+  std::function<void(const std::vector<Touch>&)> onTouchesMoved;
+  std::function<void(const std::vector<Touch>&)> onTouchesEnded;
+  std::function<void(const std::vector<Touch>&)> onTouchesCancelled;
+};
+
+// one touch at a time; menus and scroll views
+class TouchOneByOneListener : public EventListener {
+ public:
+  TouchOneByOneListener() : EventListener(Kind::TouchOneByOne) {}
+  static std::shared_ptr<TouchOneByOneListener> create() {
+    return std::make_shared<TouchOneByOneListener>();
+  }
+  // return true to take the touch's later phases; with swallow set, that also claims it
+  std::function<bool(const Touch&)> onTouchBegan;
+  std::function<void(const Touch&)> onTouchMoved;
+  std::function<void(const Touch&)> onTouchEnded;
+  std::function<void(const Touch&)> onTouchCancelled;
+  bool swallowTouches = false;
+};
+
+class KeyboardListener : public EventListener {
+ public:
+  KeyboardListener() : EventListener(Kind::Keyboard) {}
+  static std::shared_ptr<KeyboardListener> create() { return std::make_shared<KeyboardListener>(); }
+  std::function<void(KeyCode)> onKeyPressed;
+  std::function<void(KeyCode)> onKeyReleased;
+};
+
+}  // namespace bv

@@ -1,0 +1,42 @@
+// Particle effects from ".plist" files (gravity and radial emitters). The node's position is
+// the source. A stopped system lets its live particles finish; restart clears and starts again.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Node.h"
+
+namespace bv {
+
+struct ParticleConfig;  // the parsed file
+
+class ParticleSystem : public Node {
+ public:
+  // a missing or broken file gives a system that emits nothing (logged once)
+  static Ptr<ParticleSystem> create(const std::string& plist);
+  ParticleSystem();
+  ~ParticleSystem() override;
+
+  void start();    // (re)start emission; live particles are kept
+  void stop();     // no more emission; live particles finish
+  void restart();  // clear and start again
+  bool isActive() const;    // emitting
+  int particleCount() const;
+  bool isLoaded() const;
+  // when set, the system removes itself once it has stopped and its last particle died
+  void setAutoRemoveOnFinish(bool v);
+
+  void update(float dt) override;
+  void draw(DrawContext& ctx) override;
+  void onEnter() override;
+  const char* kindName() const override { return "ParticleSystem"; }
+  std::string pictureName() const override { return file_; }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  std::string file_;
+};
+
+}  // namespace bv

@@ -1,0 +1,37 @@
+// Turns a draw list into pixels (pixman): premultiplied ARGB32, bilinear affine transforms,
+// opacity and tint, the blend states of the content files, clip rectangles.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/render/DrawList.h"
+#include "engine/render/Texture.h"
+
+namespace bv {
+
+struct Framebuffer {
+  int width = 0, height = 0;
+  std::vector<uint32_t> pixels;  // premultiplied ARGB32, rows top to bottom
+  void resize(int w, int h) { width = w; height = h; pixels.assign(size_t(w) * h, 0); }
+};
+
+class Compositor {
+ public:
+  Compositor();
+  ~Compositor();
+  // draws the sorted list onto `target`; `view` maps world design units to target pixels
+  // (y flipped: design origin bottom-left, pixels top-left)
+  void compose(const DrawList& list, const AffineTransform& view, Framebuffer& target,
+               bool clearFirst = true);
+  // draws into a texture (render textures): one texture pixel per design unit, origin
+  // bottom-left of the texture
+  void composeInto(const DrawList& list, Texture& target);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace bv

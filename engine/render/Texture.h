@@ -1,0 +1,61 @@
+// A decoded picture: premultiplied ARGB32 pixels, rows top to bottom.
+//
+// `size` is the full picture size, used for layout and hit boxes. Only the non-transparent part
+// may be stored: `stored` is that part's rectangle within the full picture (pixels, top-left
+// origin). An empty picture stores nothing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/core/Types.h"
+
+namespace bv {
+
+struct PixelRect {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool empty() const { return width <= 0 || height <= 0; }
+  bool operator==(const PixelRect&) const = default;
+};
+
+class Texture : public Ref {
+ public:
+  // a blank picture of the given size (render targets)
+  Texture(int width, int height);
+  // pixels covering `stored` of a picture of full size width x height
+  Texture(int width, int height, PixelRect stored, std::vector<uint32_t> pixels);
+  ~Texture() override;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  Size size() const { return {float(width_), float(height_)}; }
+  const PixelRect& stored() const { return stored_; }
+  // premultiplied ARGB32, stored.width per row
+  const uint32_t* pixels() const { return pixels_.data(); }
+  uint32_t* mutablePixels() { ++version_; return pixels_.data(); }
+  std::vector<uint32_t>& pixelVector() { ++version_; return pixels_; }
+  // the pixel of the full picture (0 outside the stored part)
+  uint32_t pixelAt(int x, int y) const;
+  // changes whenever the pixels may have changed (render textures)
+  uint64_t version() const { return version_; }
+  void touch() { ++version_; }
+  const std::string& name() const { return name_; }
+  void setName(std::string n) { name_ = std::move(n); }
+  size_t byteSize() const { return pixels_.size() * 4; }
+
+  // compositor-private cache slot (a pixman image); freed with the texture
+  void* backendImage = nullptr;
+  uint64_t backendVersion = ~0ull;
+  void (*backendFree)(void*) = nullptr;
+
+ private:
+  int width_, height_;
+  PixelRect stored_;
+  std::vector<uint32_t> pixels_;
+  uint64_t version_ = 0;
+  std::string name_;
+};
+
+}  // namespace bv
