@@ -6,10 +6,10 @@
 
 #include "engine/core/Ref.h"
 #include "engine/core/Types.h"
+#include "engine/render/Texture.h"
 
 namespace bv {
 
-class Texture;
 class Director;
 
 // OpenGL blend factors as the content files write them
