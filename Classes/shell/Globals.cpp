@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ads/NativeAdNetwork.h"
 #include "shell/BuildConfig.h"
 
 bv::Size screenSize{0, 0};
@@ -65,6 +66,92 @@ void resetGlobals() {
   FullAd.clear();
   RewardAd.clear();
   More_Link.clear();
+  NativeAdNetwork::destroyInstance();
+}
+
+namespace {
+
+bv::Json sizeJson(bv::Size s) {
+  bv::Json j = bv::Json::object();
+  j.set("width", s.width);
+  j.set("height", s.height);
+  return j;
+}
+
+template <size_t N>
+bv::Json intsJson(const int (&values)[N]) {
+  bv::Json::Array a;
+  for (int v : values) a.emplace_back(v);
+  return bv::Json(std::move(a));
+}
+
+bv::Json stringsJson(const std::vector<std::string>& values) {
+  bv::Json::Array a;
+  for (auto& v : values) a.emplace_back(v);
+  return bv::Json(std::move(a));
+}
+
+}  // namespace
+
+bv::Json globalsJson() {
+  bv::Json j = bv::Json::object();
+  j.set("screenSize", sizeJson(screenSize));
+  j.set("CurscreenSize", sizeJson(CurscreenSize));
+  j.set("ViewResolutionSize", sizeJson(ViewResolutionSize));
+  j.set("GameLayerPositionX", GameLayerPositionX);
+  j.set("GameLayerPositionY", GameLayerPositionY);
+  j.set("LongdeviceScaleYDiff", LongdeviceScaleYDiff);
+  j.set("deviceResolutionScale", deviceResolutionScale);
+  j.set("designResolutionScale", designResolutionScale);
+  j.set("deviceResolutionSize", sizeJson(deviceResolutionSize));
+  j.set("isMusicOn", isMusicOn);
+  j.set("isSoundOn", isSoundOn);
+  j.set("Which_Level", Which_Level);
+  j.set("Is_Level_Complated", intsJson(Is_Level_Complated));
+  const std::pair<const char*, int*> selections[] = {
+      {"Blush_count", &Blush_count},
+      {"Eyeball_count", &Eyeball_count},
+      {"Eye_Maskara", &Eye_Maskara},
+      {"Lip_Count", &Lip_Count},
+      {"eyeShadow_Count", &eyeShadow_Count},
+      {"EyeLine_Count", &EyeLine_Count},
+      {"Earring_count", &Earring_count},
+      {"Necklace_Count", &Necklace_Count},
+      {"Hair_Count", &Hair_Count},
+      {"Dress_Count", &Dress_Count},
+      {"Gloves_Count", &Gloves_Count},
+      {"Flowers_Count", &Flowers_Count},
+      {"Hair_Band", &Hair_Band},
+      {"Blush_count_Planner", &Blush_count_Planner},
+      {"Eyeball_count_Planner", &Eyeball_count_Planner},
+      {"Eye_Maskara_Planner", &Eye_Maskara_Planner},
+      {"Lip_Count_Planner", &Lip_Count_Planner},
+      {"eyeShadow_Count_Planner", &eyeShadow_Count_Planner},
+      {"EyeLine_Count_Planner", &EyeLine_Count_Planner},
+      {"Earring_count_Planner", &Earring_count_Planner},
+      {"Necklace_Count_Planner", &Necklace_Count_Planner},
+      {"Hair_Count_Planner", &Hair_Count_Planner},
+      {"Top_Planner", &Top_Planner},
+      {"Bottom_Planner", &Bottom_Planner},
+      {"Bag_Planner", &Bag_Planner},
+      {"Breslate_Planner", &Breslate_Planner},
+      {"Shoes_Planner", &Shoes_Planner},
+      {"Boy_Dress_Count", &Boy_Dress_Count},
+      {"Boy_Beared", &Boy_Beared},
+      {"Boy_Hair", &Boy_Hair},
+      {"Boy_Goggles", &Boy_Goggles},
+      {"Boy_Broch", &Boy_Broch},
+  };
+  for (auto& [name, value] : selections) j.set(name, *value);
+  j.set("Count_Item_Mandap", intsJson(Count_Item_Mandap));
+  j.set("SECOND_AFTER_AD", SECOND_AFTER_AD);
+  j.set("BannerAd", stringsJson(BannerAd));
+  j.set("FullAd", stringsJson(FullAd));
+  j.set("RewardAd", stringsJson(RewardAd));
+  j.set("More_Link", stringsJson(More_Link));
+  j.set("AppActivityPath", AppActivityPath);
+  j.set("AppActivityPath1", AppActivityPath1);
+  return j;
 }
 
 }  // namespace game

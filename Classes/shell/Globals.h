@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Json.h"
 #include "engine/core/Types.h"
 
 // --- screen fitting (set at launch) ---
@@ -50,6 +51,9 @@ extern const char* AppActivityPath1;
 namespace game {
 // the design size, for the whole run
 inline constexpr bv::Size kDesignSize{640, 1136};
-// every global back to its initial value (tests start each case from a fresh process state)
+// every global back to its initial value, and the ad singleton dropped so that its next use
+// builds it afresh from the store (tests start each case from a fresh process state)
 void resetGlobals();
+// every global above by its own name, for the state dump
+bv::Json globalsJson();
 }  // namespace game

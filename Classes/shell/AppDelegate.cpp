@@ -1,0 +1,154 @@
+#include "shell/AppDelegate.h"
+
+#include <memory>
+
+#include "kit/NativeBridge.h"
+#include "shell/FirstLaunch.h"
+#include "shell/Globals.h"
+#include "shell/SplashScreen.h"
+
+namespace {
+
+bv::Audio* audio() {
+  bv::Director* d = bv::Director::current();
+  return d ? d->services().audio : nullptr;
+}
+
+// visible heights above this many design units count as a long portrait screen
+constexpr float kLongScreenHeight = 1136 + 35;
+constexpr float kLongScreenTopShift = 38.0f;
+
+}  // namespace
+
+AppDelegate::AppDelegate(bv::Director& director) : director_(director) {}
+
+AppDelegate::~AppDelegate() {
+  if (bv::Audio* a = director_.services().audio) {
+    a->stopAllEffects();
+    a->stopMusic();
+  }
+}
+
+GLContextAttrs AppDelegate::initGLContextAttrs() { return {}; }
+
+void AppDelegate::fitScreen() {
+  bv::Size window = director_.getFrameSize();
+  if (!(window.width > 0 && window.height > 0)) {
+    // nothing to fit against: a zero window would fill every fitting value with NaN
+    bv::logf("launch: window %.0f x %.0f is empty; fitting to the design size", window.width,
+             window.height);
+    window = game::kDesignSize;
+    director_.setFrameSize(window);
+  }
+  const float designW = game::kDesignSize.width, designH = game::kDesignSize.height;
+  // a launch again in the same process (the host restarted the game) starts from scratch
+  GameLayerPositionX = GameLayerPositionY = LongdeviceScaleYDiff = 0;
+
+  CurscreenSize = window;
+  deviceResolutionSize = CurscreenSize;
+  deviceResolutionScale = deviceResolutionSize.width / deviceResolutionSize.height;
+  designResolutionScale = designW / designH;
+  // as tall as the design or taller: the design width fills the window
+  const bool fitByWidth = designResolutionScale >= deviceResolutionScale;
+  if (fitByWidth)
+    ViewResolutionSize.height = designW / window.width * window.height;
+  else
+    ViewResolutionSize.width = window.width * designH / window.height;
+
+  director_.setAnimationInterval(1.0 / 60.0);
+
+  // a square window counts as landscape
+  const bool portrait = window.width < window.height;
+  screenSize = portrait ? game::kDesignSize : bv::Size{designH, designW};
+  if (portrait && fitByWidth) {
+    GameLayerPositionY = (ViewResolutionSize.height - designH) * 0.5f;
+    director_.setDesignResolution(game::kDesignSize, bv::ResolutionPolicy::FixedWidth);
+    ViewResolutionSize.width = designW;
+    if (ViewResolutionSize.height > kLongScreenHeight) LongdeviceScaleYDiff = kLongScreenTopShift;
+  } else {
+    // wider than the design; a landscape window always is
+    GameLayerPositionX = (ViewResolutionSize.width - designW) * 0.5f;
+    director_.setDesignResolution(game::kDesignSize, bv::ResolutionPolicy::FixedHeight);
+    ViewResolutionSize.height = designH;
+  }
+  director_.setContentScaleFactor(1.0f);
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+  director_.makeCurrent();
+  fitScreen();
+
+  NativeBridge::SetPrefsFloat("AdScaleRatio", 1.0f);
+  NativeBridge::SetPrefsFloat("AdScale", 1.0f);
+
+  if (!NativeBridge::GetPrefsBool("isGameLaunchFirstTime")) game::writeFirstLaunchDefaults();
+
+  isMusicOn = NativeBridge::GetPrefsBool("isMusicOn");
+  setMusicStatus(isMusicOn ? 1 : 0);
+  isSoundOn = NativeBridge::GetPrefsBool("isSoundOn");
+  setSoundStatus(isSoundOn ? 1 : 0);
+
+  if (game::firstSceneFactory) {
+    if (bv::Ptr<bv::Scene> first = game::firstSceneFactory())
+      director_.runWithScene(first);
+    else
+      bv::logf("launch: the first scene could not be made");
+  }
+  return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+  director_.stopAnimation();
+  if (bv::Audio* a = director_.services().audio) {
+    // near zero rather than paused: the music keeps its place
+    a->setMusicVolume(0.001f);
+    a->setEffectsVolume(0.0f);
+  }
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+  director_.startAnimation();
+  if (bv::Audio* a = director_.services().audio) {
+    if (isMusicOn) a->setMusicVolume(0.35f);
+    // 1.0 here, not the 0.5 of the sound switch
+    if (isSoundOn) a->setEffectsVolume(1.0f);
+  }
+}
+
+void AppDelegate::setMusicStatus(float value) {
+  isMusicOn = value != 0;
+  NativeBridge::SetPrefsBool("isMusicOn", isMusicOn);
+  if (bv::Audio* a = audio()) a->setMusicVolume(isMusicOn ? 0.35f : 0.0f);
+}
+
+void AppDelegate::setSoundStatus(float value) {
+  isSoundOn = value != 0;
+  NativeBridge::SetPrefsBool("isSoundOn", isSoundOn);
+  if (bv::Audio* a = audio()) a->setEffectsVolume(isSoundOn ? 0.5f : 0.0f);
+}
+
+namespace game {
+
+SceneFactory firstSceneFactory = &SplashScreen::createScene;
+
+namespace {
+std::unique_ptr<AppDelegate> gApplication;
+}  // namespace
+
+AppDelegate* startApplication(bv::Director& director) {
+  gApplication.reset();
+  gApplication = std::make_unique<AppDelegate>(director);
+  return gApplication.get();
+}
+
+AppDelegate* application() { return gApplication.get(); }
+
+void stopApplication() { gApplication.reset(); }
+
+AppDelegate& launch(bv::Director& director) {
+  AppDelegate* app = startApplication(director);
+  app->applicationDidFinishLaunching();
+  return *app;
+}
+
+}  // namespace game
