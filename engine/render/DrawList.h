@@ -38,6 +38,10 @@ struct DrawItem {
   BlendFunc blend;
   bool clipped = false;
   Rect clip;  // world design units, when clipped
+  // when set, only this part of the picture (pixels of the full picture, top-left origin) maps
+  // onto the quad: progress bars show part of theirs
+  bool cropped = false;
+  PixelRect crop;
   float globalZ = 0;
   uint32_t order = 0;  // tree order, for the stable sort
 };

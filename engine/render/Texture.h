@@ -27,6 +27,9 @@ class Texture : public Ref {
   // pixels covering `stored` of a picture of full size width x height
   Texture(int width, int height, PixelRect stored, std::vector<uint32_t> pixels);
   ~Texture() override;
+  // a texture from a whole picture's premultiplied pixels (width * height, rows top to bottom),
+  // stored trimmed to the box of its non-zero pixels (plus a transparent margin pixel)
+  static Ptr<Texture> fromPixels(int width, int height, const std::vector<uint32_t>& pixels);
 
   int width() const { return width_; }
   int height() const { return height_; }

@@ -1,0 +1,69 @@
+#include "engine/render/Sprite.h"
+
+#include "engine/core/Director.h"
+#include "engine/render/TextureCache.h"
+
+namespace bv {
+
+namespace {
+
+Ptr<Texture> lookUp(const std::string& picture) {
+  if (picture.empty()) return nullptr;  // a deliberately blank sprite, not a missing file
+  Director* d = Director::current();
+  if (!d) {
+    logf("CONTENT: [%s] asked for with no director to load it", picture.c_str());
+    return nullptr;
+  }
+  return d->textures().get(picture);
+}
+
+}  // namespace
+
+Ptr<Sprite> Sprite::create(const std::string& picture) {
+  auto s = make<Sprite>();
+  s->setPicture(picture);
+  return s;
+}
+
+Ptr<Sprite> Sprite::createWithTexture(Ptr<Texture> texture) {
+  auto s = make<Sprite>();
+  s->setTexture(std::move(texture));
+  return s;
+}
+
+void Sprite::setPicture(const std::string& picture) {
+  Ptr<Texture> tex = lookUp(picture);
+  texture_ = tex;
+  picture_ = picture;
+  setContentSize(tex ? tex->size() : Size{});
+}
+
+void Sprite::setTexture(Ptr<Texture> texture) {
+  picture_ = texture ? texture->name() : std::string();
+  setContentSize(texture ? texture->size() : Size{});
+  texture_ = std::move(texture);
+}
+
+void Sprite::draw(DrawContext& ctx) {
+  if (!texture_) return;
+  Size s = getContentSize();
+  DrawItem item;
+  item.texture = texture_;
+  item.quad = Rect(0, 0, s.width, s.height);
+  item.world = ctx.transform;
+  if (flippedX_ || flippedY_) {
+    // mirror inside the content box, so a flipped sprite stays where it was
+    item.world = item.world * AffineTransform{flippedX_ ? -1.f : 1.f, 0, 0, flippedY_ ? -1.f : 1.f,
+                                              flippedX_ ? s.width : 0.f,
+                                              flippedY_ ? s.height : 0.f};
+  }
+  Color3B c = getColor();
+  item.color = {c.r, c.g, c.b, uint8_t(getOpacity() * ctx.parentOpacity / 255)};
+  item.blend = blend_;
+  item.clipped = ctx.clipped;
+  item.clip = ctx.clip;
+  item.globalZ = getGlobalZOrder();
+  ctx.list.add(std::move(item));
+}
+
+}  // namespace bv

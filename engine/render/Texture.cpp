@@ -1,0 +1,68 @@
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+
+namespace bv {
+
+Texture::Texture(int width, int height)
+    : width_(width > 0 ? width : 0),
+      height_(height > 0 ? height : 0),
+      stored_{0, 0, width_, height_},
+      pixels_(size_t(width_) * size_t(height_), 0u) {}
+
+Texture::Texture(int width, int height, PixelRect stored, std::vector<uint32_t> pixels)
+    : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0), pixels_(std::move(pixels)) {
+  // a stored part that does not fit its pixels is treated as empty rather than read past the end
+  if (!stored.empty() && pixels_.size() >= size_t(stored.width) * size_t(stored.height)) {
+    stored_ = stored;
+  } else {
+    stored_ = {};
+    pixels_.clear();
+  }
+}
+
+Texture::~Texture() {
+  if (backendImage && backendFree) backendFree(backendImage);
+}
+
+Ptr<Texture> Texture::fromPixels(int width, int height, const std::vector<uint32_t>& pixels) {
+  if (width <= 0 || height <= 0 || pixels.size() < size_t(width) * size_t(height))
+    return make<Texture>(width, height, PixelRect{}, std::vector<uint32_t>{});
+  int minX = width, minY = height, maxX = -1, maxY = -1;
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* row = pixels.data() + size_t(y) * size_t(width);
+    int first = -1, last = -1;
+    for (int x = 0; x < width; ++x)
+      if (row[x]) { first = x; break; }
+    if (first < 0) continue;
+    for (int x = width - 1; x >= first; --x)
+      if (row[x]) { last = x; break; }
+    minX = std::min(minX, first);
+    maxX = std::max(maxX, last);
+    minY = std::min(minY, y);
+    maxY = y;
+  }
+  if (maxX < 0) return make<Texture>(width, height, PixelRect{}, std::vector<uint32_t>{});
+  // one transparent pixel is kept around a trimmed side, so filtering at that edge still
+  // blends into transparency as it would with the whole picture
+  minX = std::max(0, minX - 1);
+  minY = std::max(0, minY - 1);
+  maxX = std::min(width - 1, maxX + 1);
+  maxY = std::min(height - 1, maxY + 1);
+  PixelRect part{minX, minY, maxX - minX + 1, maxY - minY + 1};
+  if (part == PixelRect{0, 0, width, height}) return make<Texture>(width, height, part, pixels);
+  std::vector<uint32_t> kept(size_t(part.width) * size_t(part.height));
+  for (int y = 0; y < part.height; ++y) {
+    const uint32_t* src = pixels.data() + size_t(part.y + y) * size_t(width) + size_t(part.x);
+    std::copy(src, src + part.width, kept.data() + size_t(y) * size_t(part.width));
+  }
+  return make<Texture>(width, height, part, std::move(kept));
+}
+
+uint32_t Texture::pixelAt(int x, int y) const {
+  int sx = x - stored_.x, sy = y - stored_.y;
+  if (sx < 0 || sy < 0 || sx >= stored_.width || sy >= stored_.height) return 0;
+  return pixels_[size_t(sy) * size_t(stored_.width) + size_t(sx)];
+}
+
+}  // namespace bv
