@@ -5,6 +5,7 @@
 // globals (screenSize is 0 x 0) the factors fall back to the plain design fit, 1 everywhere.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,6 +51,13 @@ bv::Vec2 scenePointTo(const bv::Node& node, bv::Vec2 scenePoint);
 bv::Director* director();
 // the audio service, or null when the run has none
 bv::Audio* audio();
+// the shared random generator: both ends included; lo when the run has none
+int randomInt(int lo, int hi);
+// a 32-bit random value (0 when the run has none)
+uint32_t random32();
+// [lo, hi)
+float randomReal(float lo, float hi);
+
 // plays an effect once (pitch 1, pan 0, gain 1); returns the play id, 0 when nothing played
 int playEffect(const std::string& file);
 int playEffectf(const char* pattern, int number);

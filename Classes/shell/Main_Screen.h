@@ -18,6 +18,8 @@ class Main_Screen : public bv::Layer {
   static constexpr int kPopupTag = 6470;
   static constexpr int kPopupDepth = 1010;
   static constexpr int kTileCount = 10;
+  // inside the popup: tile n has tag n, the close button this one
+  static constexpr int kPopupCloseTag = 100;
   // touches are ignored while the entrance plays (s)
   static constexpr double kEntranceGuard = 3.2;
   static constexpr const char* kTouchOnKey = "set_touch_on";
@@ -70,7 +72,6 @@ class Main_Screen : public bv::Layer {
   bv::Sprite* more_ = nullptr;
   bv::Sprite* rate_ = nullptr;
   bv::Sprite* privacy_ = nullptr;
-  bv::Sprite* popupClose_ = nullptr;
   int iconIndex_ = 0;
   std::shared_ptr<bv::TouchAllAtOnceListener> touch_;
   std::shared_ptr<bv::KeyboardListener> keys_;

@@ -1,0 +1,43 @@
+#include "shell/Levels.h"
+
+#include <iterator>
+
+#include "kit/PlaceholderLevel.h"
+// a level's own header goes here when its scene lands, one line each
+
+namespace {
+
+// one row per level; a landed level puts its own factory in place of the placeholder
+constexpr LevelEntry kLevels[] = {
+    {1, "Makup_up_Planner", LevelFamily::ItemPanel, &PlaceholderLevel::createScene<1>},
+    {2, "Dressup_View_Planner", LevelFamily::ItemPanel, &PlaceholderLevel::createScene<2>},
+    {3, "Spa_View", LevelFamily::Activity, &PlaceholderLevel::createScene<3>},
+    {4, "Makup_up", LevelFamily::ItemPanel, &PlaceholderLevel::createScene<4>},
+    {5, "Dressup_View", LevelFamily::ItemPanel, &PlaceholderLevel::createScene<5>},
+    {6, "Boy_Spa", LevelFamily::Activity, &PlaceholderLevel::createScene<6>},
+    {7, "Boy_Dressup_View", LevelFamily::ItemPanel, &PlaceholderLevel::createScene<7>},
+    {8, "Stage_Decoration", LevelFamily::Activity, &PlaceholderLevel::createScene<8>},
+    {9, "Wedding_View", LevelFamily::Activity, &PlaceholderLevel::createScene<9>},
+    {10, "Cleaning_House", LevelFamily::Activity, &PlaceholderLevel::createScene<10>},
+    {11, "Dinner_View", LevelFamily::Activity, &PlaceholderLevel::createScene<11>},
+};
+static_assert(std::size(kLevels) == levels::kLast - levels::kFirst + 1);
+
+}  // namespace
+
+namespace levels {
+
+std::span<const LevelEntry> table() { return kLevels; }
+
+const LevelEntry* find(int number) {
+  if (number < kFirst || number > kLast) return nullptr;
+  const LevelEntry& row = kLevels[number - kFirst];
+  return row.number == number ? &row : nullptr;
+}
+
+bv::Ptr<bv::Scene> createScene(int number) {
+  const LevelEntry* row = find(number);
+  return row && row->factory ? row->factory() : nullptr;
+}
+
+}  // namespace levels
