@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -88,16 +89,19 @@ class Director {
   double fadeProgress() const;
 
   // --- input ---
-  // queued and dispatched at the input stage of the next frame, in order
+  // queued and dispatched at the input stage of the next frame, in order. Points are design
+  // units of the view (origin bottom-left), the running scene's parent space.
   void queueTouch(TouchPhase phase, int id, Vec2 designPoint);
-  void queueKey(KeyCode key, bool pressed = false);
+  // no phase: a whole stroke, press then release (the game reacts on release); true: the
+  // press alone, false: the release alone (a window's key-down and key-up)
+  void queueKey(KeyCode key, std::optional<bool> pressed = std::nullopt);
   void setInputEnabled(bool on) { inputEnabled_ = on; }
   bool isInputEnabled() const { return inputEnabled_; }
 
   // --- threads ---
   // safe from any thread; runs at the start of the next frame (at once on the main thread when
   // runNowIfMain is set)
-  void postToMainThread(std::function<void()> fn);
+  void postToMainThread(std::function<void()> fn, bool runNowIfMain = false);
   bool onMainThread() const;
 
   // --- registry of nodes with schedules or actions (used by Node) ---
@@ -115,11 +119,24 @@ class Director {
     KeyCode key = KeyCode::Back;
     bool pressed = false;
   };
+  struct ListenerEntry {
+    Ptr<Node> node;
+    std::shared_ptr<EventListener> listener;
+  };
   void dispatchInput();
   void dispatchTouch(const QueuedInput& in);
   void dispatchKey(const QueuedInput& in);
+  // listeners of the running scene's visible nodes, front-most first
+  std::vector<ListenerEntry> collectListeners(EventListener::Kind kind) const;
   void flushReplacement();
   void enterScene(Ptr<Scene> scene);
+  void leaveScene(Ptr<Scene> scene);
+  void advanceFade(double dt);
+  template <class F>
+  void walkActive(F&& f);
+  void compactActive();
+  void updateView();
+  void note(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
   Services services_;
   std::unique_ptr<TextureCache> textures_;
@@ -148,10 +165,19 @@ class Director {
   std::vector<QueuedInput> input_;
   struct TouchState { int id; Vec2 start, last; bool active; };
   std::vector<TouchState> touches_;
+  // one-by-one listeners that took a touch at its start, front-most first
+  struct Tracker {
+    int touchId;
+    std::shared_ptr<EventListener> listener;
+    Ptr<Node> node;
+  };
+  std::vector<Tracker> trackers_;
   bool inputEnabled_ = true;
 
+  // slots of departed nodes are nulled, and compacted at the end of the step
   std::vector<Node*> active_;
   bool activeDirty_ = false;
+  bool stepping_ = false;
 
   std::mutex queueMutex_;
   std::deque<std::function<void()>> queue_;

@@ -161,6 +161,9 @@ class Node : public Ref {
   void stepSchedules(double dt);
   void stepActions(double dt);
   bool hasWork() const;
+  bool isUpdateScheduled() const { return updateScheduled_; }
+  // opacity as drawn: own opacity times what a cascading parent hands down (ctx.parentOpacity)
+  int displayedOpacity(const DrawContext& ctx) const;
 
  protected:
   // for derived nodes that pull children in during their own set-up
@@ -172,6 +175,10 @@ class Node : public Ref {
   struct RunningAction;
   void enterTree(Director* d);
   void exitTree();
+  void startPendingActions();
+  void flushFinished();
+  void addSchedule(std::unique_ptr<Schedule> s);
+  void registerIfBusy();
 
   Node* parent_ = nullptr;
   std::vector<Ptr<Node>> children_;
@@ -198,6 +205,12 @@ class Node : public Ref {
   std::vector<std::shared_ptr<EventListener>> listeners_;
   Director* director_ = nullptr;
   unsigned long nextScheduleId_ = 0;
+  bool updateScheduled_ = false;
+  size_t activeIndex_ = static_cast<size_t>(-1);  // slot in the director's registry, or none
+  // > 0 while this node's actions / schedules are being stepped: finished entries are only
+  // marked then, and erased once the walk is over
+  int actionWalks_ = 0;
+  int scheduleWalks_ = 0;
 };
 
 }  // namespace bv

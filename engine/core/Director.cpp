@@ -1,0 +1,447 @@
+#include "engine/core/Director.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <limits>
+
+#include "engine/core/Action.h"
+#include "engine/media/Label.h"
+#include "engine/render/TextureCache.h"
+
+namespace bv {
+
+namespace {
+thread_local Director* tCurrent = nullptr;
+constexpr size_t kNotActive = static_cast<size_t>(-1);
+}  // namespace
+
+Director::Director(Services services) : services_(services) {
+  textures_ = std::make_unique<TextureCache>(services_.content, services_.log);
+  fonts_ = std::make_unique<FontCache>();
+  mainThread_ = std::this_thread::get_id();
+  makeCurrent();
+}
+
+Director::~Director() {
+  Director* previous = tCurrent;
+  tCurrent = this;  // nodes torn down below may still log or reach their caches
+  pending_ = nullptr;
+  if (incoming_) leaveScene(std::move(incoming_));
+  if (running_) leaveScene(std::move(running_));
+  pending_ = nullptr;  // an exit handler may have asked for one more
+  trackers_.clear();
+  released_.clear();
+  for (Node* n : active_)
+    if (n) n->activeIndex_ = kNotActive;
+  active_.clear();
+  tCurrent = previous == this ? nullptr : previous;
+}
+
+Director* Director::current() { return tCurrent; }
+
+void Director::makeCurrent() { tCurrent = this; }
+
+void Director::note(const char* fmt, ...) {
+  char buf[512];
+  va_list args;
+  va_start(args, fmt);
+  std::vsnprintf(buf, sizeof buf, fmt, args);
+  va_end(args);
+  if (services_.log)
+    services_.log->write(buf);
+  else
+    std::fprintf(stderr, "%s\n", buf);
+}
+
+// --- view ---
+
+void Director::setFrameSize(Size windowPixels) {
+  if (!(windowPixels.width > 0 && windowPixels.height > 0)) {
+    note("DIRECTOR: frame size %gx%g refused", windowPixels.width, windowPixels.height);
+    return;
+  }
+  frameSize_ = windowPixels;
+  updateView();
+}
+
+void Director::setDesignResolution(Size design, ResolutionPolicy policy) {
+  if (!(design.width > 0 && design.height > 0)) {
+    note("DIRECTOR: design resolution %gx%g refused", design.width, design.height);
+    return;
+  }
+  designSize_ = design;
+  policy_ = policy;
+  updateView();
+}
+
+void Director::updateView() {
+  if (policy_ == ResolutionPolicy::FixedWidth) {
+    viewScale_ = frameSize_.width / designSize_.width;
+    winSize_ = {designSize_.width, frameSize_.height / viewScale_};
+  } else {
+    viewScale_ = frameSize_.height / designSize_.height;
+    winSize_ = {frameSize_.width / viewScale_, designSize_.height};
+  }
+}
+
+Vec2 Director::windowToDesign(Vec2 px) const {
+  return {px.x / viewScale_, winSize_.height - px.y / viewScale_};
+}
+
+Vec2 Director::designToWindow(Vec2 p) const {
+  return {p.x * viewScale_, (winSize_.height - p.y) * viewScale_};
+}
+
+// --- the frame ---
+
+template <class F>
+void Director::walkActive(F&& f) {
+  // nodes registered during the walk wait for the next frame; departed ones leave a null slot
+  size_t end = active_.size();
+  for (size_t i = 0; i < end; ++i) {
+    Node* n = active_[i];
+    if (!n) continue;
+    Ptr<Node> hold(n);  // a callback may drop the last reference to the node it runs on
+    f(*n);
+  }
+}
+
+void Director::step(double dt) {
+  makeCurrent();
+  if (!animating_) return;
+  if (!(dt >= 0)) dt = 0;
+  stepping_ = true;
+
+  std::deque<std::function<void()>> posted;
+  {
+    std::lock_guard lock(queueMutex_);
+    posted.swap(queue_);
+  }
+  for (auto& fn : posted) fn();
+
+  dispatchInput();
+  walkActive([dt](Node& n) { n.stepSchedules(dt); });
+  walkActive([dt](Node& n) { n.stepActions(dt); });
+  walkActive([dt](Node& n) {
+    if (n.isUpdateScheduled() && n.isRunning()) n.update(static_cast<float>(dt));
+  });
+  advanceFade(dt);
+  flushReplacement();
+  compactActive();
+  released_.clear();
+  stepping_ = false;
+
+  time_ += dt;
+  ++frames_;
+  if (services_.audio) services_.audio->advance(dt);
+  if (afterStep) afterStep(*this);
+}
+
+void Director::registerActive(Node* n) {
+  if (!n || n->activeIndex_ != kNotActive) return;
+  n->activeIndex_ = active_.size();
+  active_.push_back(n);
+}
+
+void Director::unregisterActive(Node* n) {
+  if (!n || n->activeIndex_ == kNotActive) return;
+  if (n->activeIndex_ < active_.size() && active_[n->activeIndex_] == n) {
+    active_[n->activeIndex_] = nullptr;
+    activeDirty_ = true;
+  }
+  n->activeIndex_ = kNotActive;
+}
+
+void Director::compactActive() {
+  size_t j = 0;
+  for (Node* n : active_) {
+    if (!n) continue;
+    if (!n->hasWork()) {  // idle nodes come back when they get work again
+      n->activeIndex_ = kNotActive;
+      continue;
+    }
+    n->activeIndex_ = j;
+    active_[j++] = n;
+  }
+  active_.resize(j);
+  activeDirty_ = false;
+}
+
+void Director::drawFrame(DrawList& out) {
+  makeCurrent();
+  out.clear();
+  DrawContext ctx{out, AffineTransform::identity(), 255, false, {}, this};
+  double p = fadeProgress();
+  Scene* shown = running_.get();
+  if (fading_ && p >= 0.5) shown = incoming_.get();
+  if (shown) shown->visit(ctx);
+  if (fading_) {
+    double black = p < 0.5 ? p * 2 : 2 - p * 2;
+    DrawItem shade;
+    shade.quad = {0, 0, winSize_.width, winSize_.height};
+    shade.color = {0, 0, 0, static_cast<uint8_t>(std::clamp(black, 0.0, 1.0) * 255 + 0.5)};
+    shade.globalZ = std::numeric_limits<float>::max();
+    out.add(std::move(shade));
+  }
+  out.sort();
+}
+
+// --- scenes ---
+
+void Director::runWithScene(Ptr<Scene> scene) {
+  if (running_) {
+    note("DIRECTOR: runWithScene while a scene runs; treated as a replacement");
+    replaceScene(std::move(scene));
+    return;
+  }
+  replaceScene(std::move(scene), 0);
+}
+
+void Director::replaceScene(Ptr<Scene> scene) { replaceScene(std::move(scene), 0); }
+
+void Director::replaceScene(Ptr<Scene> scene, double fadeSeconds) {
+  if (!scene) {
+    note("DIRECTOR: replaceScene without a scene ignored");
+    return;
+  }
+  if (!running_) {
+    running_ = std::move(scene);
+    enterScene(running_);
+    return;
+  }
+  if (pending_ || fading_) {
+    note("DIRECTOR: scene replacement ignored: another one is under way");
+    return;
+  }
+  if (scene.get() == running_.get()) {
+    note("DIRECTOR: replaceScene with the running scene ignored");
+    return;
+  }
+  pending_ = std::move(scene);
+  pendingFade_ = fadeSeconds > 0 ? fadeSeconds : 0;
+}
+
+double Director::fadeProgress() const {
+  if (!fading_ || fadeLength_ <= 0) return 0;
+  return std::min(1.0, fadeElapsed_ / fadeLength_);
+}
+
+void Director::enterScene(Ptr<Scene> scene) {
+  // a scene that switched input off and left must not leave the next one deaf
+  inputEnabled_ = true;
+  trackers_.clear();
+  scene->enterTree(this);
+}
+
+void Director::leaveScene(Ptr<Scene> scene) {
+  scene->exitTree();
+  // kept until the frame is over: its own handlers may still be on the stack
+  released_.push_back(std::move(scene));
+}
+
+void Director::flushReplacement() {
+  if (!pending_) return;
+  Ptr<Scene> next = std::move(pending_);
+  pending_ = nullptr;
+  double fade = pendingFade_;
+  pendingFade_ = 0;
+  if (fade > 0) {
+    incoming_ = next;
+    fading_ = true;
+    fadeLength_ = fade;
+    fadeElapsed_ = 0;
+    enterScene(next);
+    return;
+  }
+  Ptr<Scene> old = std::move(running_);
+  running_ = next;
+  if (old) leaveScene(std::move(old));
+  enterScene(next);
+}
+
+void Director::advanceFade(double dt) {
+  if (!fading_) return;
+  fadeElapsed_ += dt;
+  if (fadeElapsed_ + kTimeEpsilon < fadeLength_) return;
+  fading_ = false;
+  Ptr<Scene> out = std::move(running_);
+  running_ = std::move(incoming_);
+  incoming_ = nullptr;
+  // the outgoing scene's listeners may still hold touches
+  trackers_.clear();
+  if (out) leaveScene(std::move(out));
+}
+
+// --- input ---
+
+void Director::queueTouch(TouchPhase phase, int id, Vec2 designPoint) {
+  QueuedInput in;
+  in.phase = phase;
+  in.id = id;
+  in.point = designPoint;
+  input_.push_back(in);
+}
+
+void Director::queueKey(KeyCode key, std::optional<bool> pressed) {
+  QueuedInput in;
+  in.isKey = true;
+  in.key = key;
+  if (!pressed || *pressed) {
+    in.pressed = true;
+    input_.push_back(in);
+  }
+  if (!pressed || !*pressed) {
+    in.pressed = false;
+    input_.push_back(in);
+  }
+}
+
+void Director::dispatchInput() {
+  if (input_.empty()) return;
+  std::vector<QueuedInput> batch;
+  batch.swap(input_);  // what handlers queue now belongs to the next frame
+  for (auto& in : batch) {
+    bool deliver = inputEnabled_ && !fading_ && running_;
+    if (in.isKey) {
+      if (deliver) dispatchKey(in);
+      continue;
+    }
+    if (deliver) {
+      dispatchTouch(in);
+      continue;
+    }
+    // dropped, not held for later; a touch that ends unseen cancels its one-by-one trackers
+    if (in.phase == TouchPhase::Ended || in.phase == TouchPhase::Cancelled) {
+      std::vector<Tracker> mine;
+      for (auto& t : trackers_)
+        if (t.touchId == in.id) mine.push_back(t);
+      std::erase_if(trackers_, [&](const Tracker& t) { return t.touchId == in.id; });
+      std::erase_if(touches_, [&](const TouchState& s) { return s.id == in.id; });
+      Touch touch;
+      touch.id = in.id;
+      touch.location = touch.previousLocation = touch.startLocation = in.point;
+      for (auto& t : mine) {
+        auto* l = static_cast<TouchOneByOneListener*>(t.listener.get());
+        if (t.node->isRunning() && l->onTouchCancelled) l->onTouchCancelled(touch);
+      }
+    } else {
+      for (auto& s : touches_)
+        if (s.id == in.id) s.last = in.point;
+    }
+  }
+}
+
+std::vector<Director::ListenerEntry> Director::collectListeners(EventListener::Kind kind) const {
+  std::vector<Node*> nodes;
+  // draw order: children with negative z, the node, the other children; invisible subtrees out
+  auto gather = [&](auto& self, Node* n) -> void {
+    if (!n->isVisible()) return;
+    auto kids = n->sortedChildren();
+    size_t i = 0;
+    for (; i < kids.size() && kids[i]->getLocalZOrder() < 0; ++i) self(self, kids[i]);
+    for (auto& l : n->getListeners())
+      if (l->kind() == kind) {
+        nodes.push_back(n);
+        break;
+      }
+    for (; i < kids.size(); ++i) self(self, kids[i]);
+  };
+  if (running_) gather(gather, running_.get());
+  std::stable_sort(nodes.begin(), nodes.end(),
+                   [](Node* a, Node* b) { return a->getGlobalZOrder() < b->getGlobalZOrder(); });
+  std::vector<ListenerEntry> out;
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+    for (auto& l : (*it)->getListeners())
+      if (l->kind() == kind) out.push_back({Ptr<Node>(*it), l});
+  return out;
+}
+
+void Director::dispatchTouch(const QueuedInput& in) {
+  Touch touch;
+  touch.id = in.id;
+  touch.location = in.point;
+  auto state = std::find_if(touches_.begin(), touches_.end(),
+                            [&](const TouchState& s) { return s.id == in.id; });
+  if (in.phase == TouchPhase::Began) {
+    // a new start of a known finger: its old end never came
+    std::erase_if(trackers_, [&](const Tracker& t) { return t.touchId == in.id; });
+    if (state != touches_.end()) touches_.erase(state);
+    touches_.push_back({in.id, in.point, in.point, true});
+    touch.previousLocation = touch.startLocation = in.point;
+  } else if (state != touches_.end()) {
+    touch.previousLocation = state->last;
+    touch.startLocation = state->start;
+    state->last = in.point;
+  } else {
+    touch.previousLocation = touch.startLocation = in.point;
+  }
+
+  bool claimed = false;
+  if (in.phase == TouchPhase::Began) {
+    for (auto& e : collectListeners(EventListener::Kind::TouchOneByOne)) {
+      auto* l = static_cast<TouchOneByOneListener*>(e.listener.get());
+      if (!l->isEnabled() || !e.node->isRunning() || !l->onTouchBegan) continue;
+      if (!l->onTouchBegan(touch)) continue;
+      trackers_.push_back({in.id, e.listener, e.node});
+      if (l->swallowTouches) {
+        claimed = true;
+        break;
+      }
+    }
+  } else {
+    std::vector<Tracker> mine;
+    for (auto& t : trackers_)
+      if (t.touchId == in.id) mine.push_back(t);
+    for (auto& t : mine) {
+      auto* l = static_cast<TouchOneByOneListener*>(t.listener.get());
+      if (!l->isEnabled() || !t.node->isRunning()) continue;
+      auto& fn = in.phase == TouchPhase::Moved   ? l->onTouchMoved
+                 : in.phase == TouchPhase::Ended ? l->onTouchEnded
+                                                 : l->onTouchCancelled;
+      if (fn) fn(touch);
+      if (l->swallowTouches) claimed = true;
+    }
+    if (in.phase == TouchPhase::Ended || in.phase == TouchPhase::Cancelled) {
+      std::erase_if(trackers_, [&](const Tracker& t) { return t.touchId == in.id; });
+      std::erase_if(touches_, [&](const TouchState& s) { return s.id == in.id; });
+    }
+  }
+  if (claimed) return;
+
+  std::vector<Touch> touches{touch};
+  for (auto& e : collectListeners(EventListener::Kind::TouchAllAtOnce)) {
+    auto* l = static_cast<TouchAllAtOnceListener*>(e.listener.get());
+    if (!l->isEnabled() || !e.node->isRunning()) continue;
+    auto& fn = in.phase == TouchPhase::Began   ? l->onTouchesBegan
+               : in.phase == TouchPhase::Moved ? l->onTouchesMoved
+               : in.phase == TouchPhase::Ended ? l->onTouchesEnded
+                                               : l->onTouchesCancelled;
+    if (fn) fn(touches);
+  }
+}
+
+void Director::dispatchKey(const QueuedInput& in) {
+  for (auto& e : collectListeners(EventListener::Kind::Keyboard)) {
+    auto* l = static_cast<KeyboardListener*>(e.listener.get());
+    if (!l->isEnabled() || !e.node->isRunning()) continue;
+    auto& fn = in.pressed ? l->onKeyPressed : l->onKeyReleased;
+    if (fn) fn(in.key);
+  }
+}
+
+// --- threads ---
+
+void Director::postToMainThread(std::function<void()> fn, bool runNowIfMain) {
+  if (!fn) return;
+  if (runNowIfMain && onMainThread()) {
+    fn();
+    return;
+  }
+  std::lock_guard lock(queueMutex_);
+  queue_.push_back(std::move(fn));
+}
+
+bool Director::onMainThread() const { return std::this_thread::get_id() == mainThread_; }
+
+}  // namespace bv
