@@ -2,6 +2,11 @@
 
 #include <iterator>
 
+#include "dressup/Boy_Dressup_View.h"
+#include "dressup/Dressup_View.h"
+#include "dressup/Dressup_View_Planner.h"
+#include "dressup/Makup_up.h"
+#include "dressup/Makup_up_Planner.h"
 #include "kit/PlaceholderLevel.h"
 // a level's own header goes here when its scene lands, one line each
 
@@ -9,13 +14,13 @@ namespace {
 
 // one row per level; a landed level puts its own factory in place of the placeholder
 constexpr LevelEntry kLevels[] = {
-    {1, "Makup_up_Planner", LevelFamily::ItemPanel, &PlaceholderLevel::createScene<1>},
-    {2, "Dressup_View_Planner", LevelFamily::ItemPanel, &PlaceholderLevel::createScene<2>},
+    {1, "Makup_up_Planner", LevelFamily::ItemPanel, &Makup_up_Planner::createScene},
+    {2, "Dressup_View_Planner", LevelFamily::ItemPanel, &Dressup_View_Planner::createScene},
     {3, "Spa_View", LevelFamily::Activity, &PlaceholderLevel::createScene<3>},
-    {4, "Makup_up", LevelFamily::ItemPanel, &PlaceholderLevel::createScene<4>},
-    {5, "Dressup_View", LevelFamily::ItemPanel, &PlaceholderLevel::createScene<5>},
+    {4, "Makup_up", LevelFamily::ItemPanel, &Makup_up::createScene},
+    {5, "Dressup_View", LevelFamily::ItemPanel, &Dressup_View::createScene},
     {6, "Boy_Spa", LevelFamily::Activity, &PlaceholderLevel::createScene<6>},
-    {7, "Boy_Dressup_View", LevelFamily::ItemPanel, &PlaceholderLevel::createScene<7>},
+    {7, "Boy_Dressup_View", LevelFamily::ItemPanel, &Boy_Dressup_View::createScene},
     {8, "Stage_Decoration", LevelFamily::Activity, &PlaceholderLevel::createScene<8>},
     {9, "Wedding_View", LevelFamily::Activity, &PlaceholderLevel::createScene<9>},
     {10, "Cleaning_House", LevelFamily::Activity, &PlaceholderLevel::createScene<10>},
