@@ -100,6 +100,8 @@ static constexpr unsigned char kSdkKeyBytes[] = {@BV_SDK_KEY_BYTES@ 0};
 static constexpr unsigned kSdkKeyLength = @bv_sdk_key_length@;
 ]] @ONLY)
 set(BV_SDK_KEY_BYTES "")
+# its length alone, for the JVM host test
+set(BV_SDK_KEY_LENGTH ${bv_sdk_key_length} CACHE INTERNAL "")
 file(CHMOD ${BV_GENERATED_DIR}/private/bv_sdk_key.inc PERMISSIONS OWNER_READ OWNER_WRITE)
 
 target_include_directories(bvgame PUBLIC ${BV_GENERATED_DIR})

@@ -1,0 +1,92 @@
+#include "app/jni/JniHost.h"
+
+#include "engine/services/Log.h"
+
+namespace app::jni {
+
+namespace {
+
+// detaches a thread that JniHost attached, when the thread ends
+struct Attachment {
+  JavaVM* vm = nullptr;
+  ~Attachment() {
+    if (vm) vm->DetachCurrentThread();
+  }
+};
+thread_local Attachment tAttachment;
+
+// true when an exception was pending; it is cleared
+bool clearException(JNIEnv* env) {
+  if (!env->ExceptionCheck()) return false;
+  env->ExceptionClear();
+  return true;
+}
+
+}  // namespace
+
+JNIEnv* JniHost::envFor(JavaVM* vm) {
+  if (!vm) return nullptr;
+  void* env = nullptr;
+  jint r = vm->GetEnv(&env, JNI_VERSION_1_6);
+  if (r == JNI_OK) return static_cast<JNIEnv*>(env);
+  if (r != JNI_EDETACHED) return nullptr;
+  if (vm->AttachCurrentThreadAsDaemon(&env, nullptr) != JNI_OK) return nullptr;
+  tAttachment.vm = vm;
+  return static_cast<JNIEnv*>(env);
+}
+
+bool JniHost::lookUp(JNIEnv* env, const std::string& classPath, const std::string& name,
+                     const std::string& signature, jclass& cls, jmethodID& method) {
+  cls = env->FindClass(classPath.c_str());
+  if (!cls) {
+    clearException(env);
+    bv::logf("host: class %s not found; %s skipped", classPath.c_str(), name.c_str());
+    return false;
+  }
+  method = env->GetStaticMethodID(cls, name.c_str(), signature.c_str());
+  if (!method) {
+    clearException(env);
+    env->DeleteLocalRef(cls);
+    bv::logf("host: %s.%s%s not found; skipped", classPath.c_str(), name.c_str(),
+             signature.c_str());
+    return false;
+  }
+  return true;
+}
+
+bool JniHost::callStaticVoid(const std::string& classPath, const std::string& name,
+                             const std::string& signature) {
+  JNIEnv* env = envFor(vm_);
+  if (!env) {
+    bv::logf("host: no JVM for this thread; %s skipped", name.c_str());
+    return false;
+  }
+  jclass cls = nullptr;
+  jmethodID method = nullptr;
+  if (!lookUp(env, classPath, name, signature, cls, method)) return false;
+  env->CallStaticVoidMethod(cls, method);
+  if (clearException(env)) bv::logf("host: %s threw; carrying on", name.c_str());
+  env->DeleteLocalRef(cls);
+  return true;
+}
+
+std::optional<bool> JniHost::callStaticBool(const std::string& classPath, const std::string& name,
+                                            const std::string& signature) {
+  JNIEnv* env = envFor(vm_);
+  if (!env) {
+    bv::logf("host: no JVM for this thread; %s skipped", name.c_str());
+    return std::nullopt;
+  }
+  jclass cls = nullptr;
+  jmethodID method = nullptr;
+  if (!lookUp(env, classPath, name, signature, cls, method)) return std::nullopt;
+  bool answer = env->CallStaticBooleanMethod(cls, method) == JNI_TRUE;
+  if (clearException(env)) {
+    bv::logf("host: %s threw; counted as false", name.c_str());
+    answer = false;
+  }
+  env->DeleteLocalRef(cls);
+  return answer;
+}
+
+}  // namespace app::jni

@@ -1,0 +1,35 @@
+// The host over JNI: static methods of a Java class, looked up by class path, name and
+// signature at every call. A class or method that cannot be found is logged and skipped, its
+// pending Java exception cleared; an exception thrown by the host method is logged and cleared
+// too (a boolean method then answers false). Local references are released after each call.
+//
+// Callable from any thread: a thread the JVM does not know is attached for as long as it lives.
+#pragma once
+
+#include <jni.h>
+
+#include "engine/services/Services.h"
+
+namespace app::jni {
+
+class JniHost final : public bv::Host {
+ public:
+  explicit JniHost(JavaVM* vm) : vm_(vm) {}
+
+  bool callStaticVoid(const std::string& classPath, const std::string& name,
+                      const std::string& signature) override;
+  std::optional<bool> callStaticBool(const std::string& classPath, const std::string& name,
+                                     const std::string& signature) override;
+
+  // the JNI environment of the calling thread, attaching it when needed; null without a VM
+  static JNIEnv* envFor(JavaVM* vm);
+
+ private:
+  // the class and method, or false (logged, exception cleared, nothing left to release)
+  bool lookUp(JNIEnv* env, const std::string& classPath, const std::string& name,
+              const std::string& signature, jclass& cls, jmethodID& method);
+
+  JavaVM* vm_;
+};
+
+}  // namespace app::jni
