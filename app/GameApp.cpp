@@ -1,0 +1,228 @@
+#include "app/GameApp.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "app/headless/TreeDump.h"
+#include "app/host/RecordingHost.h"
+#include "app/host/SimulatedHost.h"
+#include "ads/NativeAdNetwork.h"
+#include "engine/render/TextureCache.h"
+#include "engine/services/AudioRecorder.h"
+#include "engine/services/Content.h"
+#include "engine/services/LinkOpener.h"
+#include "engine/services/SdlAudio.h"
+#include "engine/services/SqliteStore.h"
+#include "kit/HostCallbacks.h"
+#include "shell/AppDelegate.h"
+#include "shell/Globals.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+std::string defaultContentDir() {
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return "content";
+  return (exe.parent_path() / "content").string();
+}
+
+GameApp::GameApp(const GameConfig& config)
+    : contentDir_(config.contentDir.empty() ? defaultContentDir() : config.contentDir),
+      storePath_(config.storeFile.empty() ? bv::SqliteStore::defaultPath() : config.storeFile),
+      log_(config.logToStderr),
+      random_(config.seed.value_or(static_cast<uint32_t>(::time(nullptr) ^ ::getpid()))) {
+  if (config.virtualTime) {
+    // a fixed seed also fixes the epoch, so a seeded run repeats exactly
+    auto manual = std::make_unique<bv::ManualClock>(
+        config.seed ? int64_t{1'700'000'000} : bv::SystemClock().nowSeconds());
+    manualClock_ = manual.get();
+    clock_ = std::move(manual);
+  } else {
+    clock_ = std::make_unique<bv::SystemClock>();
+  }
+  content_ = std::make_unique<bv::Content>(contentDir_, &log_);
+  if (config.virtualTime) {
+    auto rec = std::make_unique<bv::AudioRecorder>();
+    audioRecorder_ = rec.get();
+    audio_ = std::move(rec);
+    auto links = std::make_unique<bv::LinkRecorder>(&log_);
+    linkRecorder_ = links.get();
+    links_ = std::move(links);
+  } else {
+    audio_ = std::make_unique<bv::SdlAudio>(*content_, &log_);
+    links_ = std::make_unique<bv::SystemLinkOpener>(&log_);
+  }
+  if (config.storeFresh) {
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(storePath_ + suffix, ec);
+  }
+  store_ = std::make_unique<bv::SqliteStore>(storePath_, &log_);
+
+  bv::Host* host = nullptr;
+  switch (config.host) {
+    case GameConfig::HostKind::Record:
+      recording_ = std::make_unique<RecordingHost>([this] { return director_->time(); });
+      host = recording_.get();
+      break;
+    case GameConfig::HostKind::Simulated: {
+      SimulatedHost::Options o;
+      o.autoDismiss = config.autoDismissAdverts;
+      simulated_ = std::make_unique<SimulatedHost>(o);
+      host = simulated_.get();
+      break;
+    }
+    case GameConfig::HostKind::External:
+      host = config.externalHost;
+      break;
+  }
+
+  bv::Services s;
+  s.log = &log_;
+  s.random = &random_;
+  s.clock = clock_.get();
+  s.audio = audio_.get();
+  s.store = store_.get();
+  s.host = host;
+  s.links = links_.get();
+  s.content = content_.get();
+  director_ = std::make_unique<bv::Director>(s);
+  director_->setFrameSize({float(config.width), float(config.height)});
+}
+
+GameApp::~GameApp() {
+  if (launched_) game::stopApplication();
+  // the scene tree goes before the services it uses
+  director_.reset();
+}
+
+void GameApp::launch() {
+  director_->makeCurrent();
+  game::launch(*director_);
+  launched_ = true;
+}
+
+void GameApp::step(double dt) {
+  director_->makeCurrent();
+  if (simulated_) simulated_->update(dt);
+  if (manualClock_) manualClock_->advance(dt);
+  director_->step(dt);
+}
+
+void GameApp::touch(bv::TouchPhase phase, bv::Vec2 design) {
+  if (simulated_ && simulated_->touch(phase, design)) return;
+  director_->queueTouch(phase, 0, design);
+}
+
+void GameApp::back() { director_->queueKey(bv::KeyCode::Back); }
+
+void GameApp::background() {
+  director_->makeCurrent();
+  if (auto* a = game::application()) a->applicationDidEnterBackground();
+}
+
+void GameApp::foreground() {
+  director_->makeCurrent();
+  if (auto* a = game::application()) a->applicationWillEnterForeground();
+}
+
+bool GameApp::hostCallback(const std::string& name, const std::string& arg) {
+  director_->makeCurrent();
+  return dispatchHostCallback(name, arg);
+}
+
+bool GameApp::setAnswer(const std::string& method, const std::string& word) {
+  if (!recording_) {
+    log_.printf("answer: only the recording host takes answers (--host record)");
+    return false;
+  }
+  return recording_->answer(method, word);
+}
+
+void GameApp::draw(bv::Framebuffer& out) {
+  director_->makeCurrent();
+  bv::Size frame = director_->getFrameSize();
+  int w = int(frame.width), h = int(frame.height);
+  if (out.width != w || out.height != h) out.resize(w, h);
+  drawList_.clear();
+  director_->drawFrame(drawList_);
+  if (simulated_) {
+    simulated_->drawOverlay(drawList_, director_->getVisibleSize());
+    drawList_.sort();
+  }
+  float s = director_->getViewScale();
+  bv::AffineTransform view{s, 0, 0, -s, 0, frame.height};
+  compositor_.compose(drawList_, view, out, true);
+}
+
+bool GameApp::writeScreenshot(const std::string& path) {
+  bv::Framebuffer fb;
+  draw(fb);
+  return bv::writePng(path, fb.pixels.data(), fb.width, fb.height, fb.width);
+}
+
+bool GameApp::quitRequested() const { return simulated_ && simulated_->quitRequested(); }
+
+namespace {
+
+bv::Json storedJson(const bv::StoredValue& v) {
+  return std::visit([](const auto& x) { return bv::Json(x); }, v);
+}
+
+}  // namespace
+
+bv::Json GameApp::state() {
+  director_->makeCurrent();
+  bv::Json j = bv::Json::object();
+  j.set("time", director_->time());
+  bv::Scene* running = director_->getRunningScene();
+  std::string sceneName;
+  if (running && running->mainLayer()) sceneName = className(*running->mainLayer());
+  j.set("scene", sceneName);
+  j.set("transitioning", director_->isTransitioning());
+  j.set("inputEnabled", director_->isInputEnabled());
+  j.set("globals", game::globalsJson());
+  j.set("ads", NativeAdNetwork::getInstance()->toJson());
+
+  bv::Json audio = bv::Json::object();
+  audio.set("musicVolume", audio_->getMusicVolume());
+  audio.set("effectsVolume", audio_->getEffectsVolume());
+  if (audioRecorder_) {
+    audio.set("music", audioRecorder_->musicFile());
+    audio.set("musicLoop", audioRecorder_->musicLoop());
+    audio.set("musicPlaying", audioRecorder_->isMusicPlaying());
+    bv::Json effects = bv::Json::array();
+    for (auto& e : audioRecorder_->effects()) {
+      bv::Json r = bv::Json::object();
+      r.set("id", e.id).set("time", e.time).set("file", e.file).set("loop", e.loop);
+      r.set("stopped", e.stopped);
+      effects.push(std::move(r));
+    }
+    audio.set("effects", std::move(effects));
+  }
+  j.set("audio", std::move(audio));
+
+  if (recording_) j.set("host", hostCallsJson(recording_->calls()));
+  else if (simulated_) j.set("host", hostCallsJson(simulated_->calls()));
+  else j.set("host", bv::Json::array());
+
+  bv::Json links = bv::Json::array();
+  if (linkRecorder_)
+    for (auto& l : linkRecorder_->links()) links.push(l);
+  j.set("links", std::move(links));
+
+  bv::Json logLines = bv::Json::array();
+  for (auto& l : log_.lines()) logLines.push(l);
+  j.set("log", std::move(logLines));
+
+  bv::Json store = bv::Json::object();
+  for (auto& [k, v] : store_->all()) store.set(k, storedJson(v));
+  j.set("store", std::move(store));
+
+  j.set("tree", running ? nodeJson(*running) : bv::Json());
+  return j;
+}
+
+}  // namespace app

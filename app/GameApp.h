@@ -1,0 +1,98 @@
+// The game put together: services, director, the application object, a host. One per run;
+// the headless runner, the window runner and the JNI glue all drive the game through it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "engine/core/Director.h"
+#include "engine/core/Json.h"
+#include "engine/render/Compositor.h"
+#include "engine/services/Services.h"
+
+class AppDelegate;
+
+namespace bv {
+class AudioRecorder;
+class LinkRecorder;
+class SqliteStore;
+}  // namespace bv
+
+namespace app {
+
+class RecordingHost;
+class SimulatedHost;
+
+struct GameConfig {
+  int width = 640, height = 1136;  // device pixels
+  std::string contentDir;          // empty: "content" next to the executable
+  std::string storeFile;           // empty: the per-user data folder
+  bool storeFresh = false;         // remove the store file first
+  std::optional<uint32_t> seed;
+  bool virtualTime = true;         // headless: recorder audio, manual epoch clock, recorded links
+  enum class HostKind { Record, Simulated, External } host = HostKind::Record;
+  bv::Host* externalHost = nullptr;  // with HostKind::External (the JNI host)
+  bool autoDismissAdverts = false;   // simulated adverts close by themselves (headless)
+  bool logToStderr = true;
+};
+
+class GameApp {
+ public:
+  explicit GameApp(const GameConfig& config);
+  ~GameApp();
+  GameApp(const GameApp&) = delete;
+  GameApp& operator=(const GameApp&) = delete;
+
+  // the application object's launch: fitting, settings, the first scene
+  void launch();
+  // one frame of `dt` seconds: host first (its callbacks land before input), then the director
+  void step(double dt);
+  // a touch phase of the first finger, in design units of the running scene
+  void touch(bv::TouchPhase phase, bv::Vec2 design);
+  void back();
+  void background();
+  void foreground();
+  // a host callback as the Java side would send it
+  bool hostCallback(const std::string& name, const std::string& arg);
+  // what the recording host answers for a method: "true", "false" or "missing"
+  bool setAnswer(const std::string& method, const std::string& word);
+  // the frame as the player sees it: game, then the host's overlay
+  void draw(bv::Framebuffer& out);
+  bool writeScreenshot(const std::string& path);
+  bool quitRequested() const;
+
+  bv::Json state();
+  bv::Director& director() { return *director_; }
+  bv::Log& log() { return log_; }
+  bv::Content& content() { return *content_; }
+  const std::string& storePath() const { return storePath_; }
+  const std::string& contentDir() const { return contentDir_; }
+  SimulatedHost* simulatedHost() { return simulated_.get(); }
+  RecordingHost* recordingHost() { return recording_.get(); }
+  bv::AudioRecorder* audioRecorder() { return audioRecorder_; }
+
+ private:
+  std::string contentDir_, storePath_;
+  bv::Log log_;
+  bv::Random random_;
+  std::unique_ptr<bv::EpochClock> clock_;
+  bv::ManualClock* manualClock_ = nullptr;
+  std::unique_ptr<bv::Content> content_;
+  std::unique_ptr<bv::Audio> audio_;
+  bv::AudioRecorder* audioRecorder_ = nullptr;
+  std::unique_ptr<bv::SqliteStore> store_;
+  std::unique_ptr<bv::LinkOpener> links_;
+  bv::LinkRecorder* linkRecorder_ = nullptr;
+  std::unique_ptr<RecordingHost> recording_;
+  std::unique_ptr<SimulatedHost> simulated_;
+  std::unique_ptr<bv::Director> director_;
+  bv::Compositor compositor_;
+  bv::DrawList drawList_;
+  bool launched_ = false;
+};
+
+// the folder "content" beside the running executable
+std::string defaultContentDir();
+
+}  // namespace app

@@ -1,0 +1,37 @@
+// Command-line options of the bloomveil executable (window and headless runners).
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Types.h"
+
+namespace app {
+
+struct Options {
+  bool headless = false;
+  int width = 640, height = 1136;   // device pixels of the game's window
+  bool sizeGiven = false;
+  std::string contentDir;           // empty: next to the executable
+  std::string storeFile;            // empty: the per-user data folder
+  std::optional<uint32_t> seed;
+  std::string scriptFile;
+  bool autoplay = false;
+  std::string dumpFile;
+  std::string host = "record";      // record | auto (headless); the window always simulates
+  std::string profileFile;
+  std::string contentReport;
+  bool storeFresh = false;          // start from an empty store at storeFile
+  std::vector<int> expectFinished;  // levels that must be finished when the script ends
+  bool quiet = false;
+  bool help = false;
+};
+
+// parses argv; on a bad argument returns nullopt and fills `error`
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+// "640x1136", or the presets phone, tablet, landscape
+bool parseWindowSize(const std::string& text, int& width, int& height);
+std::string usage();
+
+}  // namespace app

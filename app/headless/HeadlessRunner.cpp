@@ -1,0 +1,182 @@
+#include "app/headless/HeadlessRunner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "app/GameApp.h"
+#include "app/headless/Script.h"
+#include "app/headless/autoplay/Autoplay.h"
+#include "engine/services/Content.h"
+#include "shell/Globals.h"
+#include "shell/Levels.h"
+
+namespace app {
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+bool writeFile(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  return bool(out);
+}
+
+class HeadlessDriver final : public autoplay::Driver {
+ public:
+  explicit HeadlessDriver(GameApp& game) : game_(game) {}
+  bv::Director& director() override { return game_.director(); }
+  void wait(double seconds) override { frames(int(std::llround(seconds / kFrame))); }
+  void frames(int n) override {
+    for (int i = 0; i < n; ++i) game_.step(kFrame);
+  }
+  void down(bv::Vec2 p) override { phase(bv::TouchPhase::Began, p); }
+  void move(bv::Vec2 p) override { phase(bv::TouchPhase::Moved, p); }
+  void up(bv::Vec2 p) override { phase(bv::TouchPhase::Ended, p); }
+  void back() override {
+    game_.back();
+    frames(1);
+  }
+
+ private:
+  void phase(bv::TouchPhase ph, bv::Vec2 p) {
+    game_.touch(ph, p);
+    frames(1);
+  }
+  GameApp& game_;
+};
+
+// opens level n as the level map does: the chosen level, then its scene through a short fade
+void openLevel(GameApp& game, int n) {
+  Which_Level = n;
+  if (auto scene = levels::createScene(n)) game.director().replaceScene(scene, 0.25);
+}
+
+int runScript(GameApp& game, HeadlessDriver& driver, const std::vector<ScriptCommand>& script,
+              const std::string& file) {
+  using K = ScriptCommand::Kind;
+  for (const auto& c : script) {
+    const auto& n = c.numbers;
+    switch (c.kind) {
+      case K::Wait: driver.wait(n[0]); break;
+      case K::Down: driver.down({float(n[0]), float(n[1])}); break;
+      case K::Move: driver.move({float(n[0]), float(n[1])}); break;
+      case K::Up: driver.up({float(n[0]), float(n[1])}); break;
+      case K::Tap: driver.tap({float(n[0]), float(n[1])}); break;
+      case K::Drag:
+        driver.drag({float(n[0]), float(n[1])}, {float(n[2]), float(n[3])},
+                    n.size() > 4 ? int(n[4]) : 20);
+        break;
+      case K::Back: driver.back(); break;
+      case K::Background: game.background(); break;
+      case K::Foreground: game.foreground(); break;
+      case K::Host:
+        if (!game.hostCallback(c.word, c.arg)) {
+          std::fprintf(stderr, "%s:%d: unknown host callback '%s' or bad argument\n",
+                       file.c_str(), c.line, c.word.c_str());
+          return 2;
+        }
+        break;
+      case K::Answer:
+        if (!game.setAnswer(c.word, c.arg)) {
+          std::fprintf(stderr, "%s:%d: 'answer' needs the recording host (--host record)\n",
+                       file.c_str(), c.line);
+          return 2;
+        }
+        break;
+      case K::Level: openLevel(game, int(n[0])); break;
+      case K::Screenshot:
+        if (!game.writeScreenshot(c.word)) {
+          std::fprintf(stderr, "%s:%d: cannot write screenshot '%s'\n", file.c_str(), c.line,
+                       c.word.c_str());
+          return 2;
+        }
+        break;
+      case K::Dump:
+        if (!writeFile(c.word, game.state().dump(1))) {
+          std::fprintf(stderr, "%s:%d: cannot write dump '%s'\n", file.c_str(), c.line,
+                       c.word.c_str());
+          return 2;
+        }
+        break;
+    }
+  }
+  return 0;
+}
+
+void writeContentReport(GameApp& game, const std::string& path) {
+  std::ostringstream out;
+  auto missing = game.content().missing();
+  for (auto& name : game.content().requested())
+    out << (missing.count(name) ? "missing " : "ok ") << name << "\n";
+  writeFile(path, out.str());
+}
+
+}  // namespace
+
+int runHeadless(const Options& o) {
+  std::vector<ScriptCommand> script;
+  if (!o.scriptFile.empty()) {
+    std::ifstream in(o.scriptFile);
+    if (!in) {
+      std::fprintf(stderr, "bloomveil: cannot read script '%s'\n", o.scriptFile.c_str());
+      return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    ScriptError err;
+    auto parsed = parseScript(text.str(), err);
+    if (!parsed) {
+      std::fprintf(stderr, "bloomveil: %s\n", err.describe(o.scriptFile).c_str());
+      return 2;
+    }
+    script = std::move(*parsed);
+  }
+
+  GameConfig cfg;
+  cfg.width = o.width;
+  cfg.height = o.height;
+  cfg.contentDir = o.contentDir;
+  cfg.storeFile = o.storeFile;
+  cfg.storeFresh = o.storeFresh;
+  cfg.seed = o.seed;
+  cfg.virtualTime = true;
+  cfg.host = o.host == "auto" ? GameConfig::HostKind::Simulated : GameConfig::HostKind::Record;
+  cfg.autoDismissAdverts = true;
+  cfg.logToStderr = !o.quiet;
+  GameApp game(cfg);
+  HeadlessDriver driver(game);
+  game.launch();
+
+  int code = 0;
+  if (!script.empty()) code = runScript(game, driver, script, o.scriptFile);
+
+  if (code == 0 && o.autoplay) {
+    autoplay::Result r = autoplay::playWholeGame(driver);
+    std::printf("autoplay at %dx%d:\n", o.width, o.height);
+    for (auto& line : r.report) std::printf("  %s\n", line.c_str());
+    for (auto& line : driver.notes()) std::printf("  note: %s\n", line.c_str());
+    std::printf("autoplay %s: %d of 11 levels finished, %d badges on the map, %.1f s of play\n",
+                r.ok ? "finished" : "did not finish", r.levelsFinished, r.badgesShown,
+                game.director().time());
+    if (!r.ok) code = 1;
+  }
+
+  for (int level : o.expectFinished) {
+    if (Is_Level_Complated[level] != 1) {
+      std::fprintf(stderr, "bloomveil: level %d is not finished at the end of the run\n", level);
+      if (code == 0) code = 1;
+    }
+  }
+  if (!o.dumpFile.empty() && !writeFile(o.dumpFile, game.state().dump(1))) {
+    std::fprintf(stderr, "bloomveil: cannot write dump '%s'\n", o.dumpFile.c_str());
+    if (code == 0) code = 2;
+  }
+  if (!o.contentReport.empty()) writeContentReport(game, o.contentReport);
+  return code;
+}
+
+}  // namespace app
