@@ -37,7 +37,8 @@ SdlAudio::SdlAudio(Content& content, Log* log, Options options)
     return;
   }
   if (Mix_OpenAudio(options_.frequency, MIX_DEFAULT_FORMAT, 2, options_.chunkSize) != 0) {
-    if (log_) log_->printf("AUDIO: cannot open the sound device (%s); playing silence", Mix_GetError());
+    if (log_)
+      log_->printf("AUDIO: cannot open the sound device (%s); playing silence", Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
@@ -207,8 +208,9 @@ int SdlAudio::playEffect(const std::string& file, bool loop, float pitch, float 
   if (!chunk) return 0;
   int channel = freeChannel();
   if (channel < 0) {
-    if (log_) log_->printf("AUDIO: all %d channels busy; [%s] not played", options_.maxChannels,
-                           file.c_str());
+    if (log_)
+      log_->printf("AUDIO: all %d channels busy; [%s] not played", options_.maxChannels,
+                   file.c_str());
     return 0;
   }
   // volume and panning are set before the channel starts, so no sample plays without them

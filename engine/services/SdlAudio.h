@@ -86,8 +86,8 @@ class SdlAudio final : public Audio {
   bool pitchWarned_ = false;
 
   int nextId_ = 1;
-  std::vector<int> owner_;    // play id per channel, 0 for none
-  std::vector<float> gain_;   // gain of the play per channel
+  std::vector<int> owner_;   // play id per channel, 0 for none
+  std::vector<float> gain_;  // gain of the play per channel
 };
 
 }  // namespace bv

@@ -115,7 +115,8 @@ std::optional<StoredValue> decode(sqlite3_stmt* st, int tagCol, int valueCol) {
     default:
       switch (colType) {
         case SQLITE_INTEGER: return StoredValue(clampInt(sqlite3_column_int64(st, valueCol)));
-        case SQLITE_FLOAT: return StoredValue(static_cast<float>(sqlite3_column_double(st, valueCol)));
+        case SQLITE_FLOAT:
+          return StoredValue(static_cast<float>(sqlite3_column_double(st, valueCol)));
         case SQLITE_NULL: return std::nullopt;
         default: return StoredValue(text());
       }
@@ -293,7 +294,10 @@ bool SqliteStore::openAt(const std::string& file, std::string& why) {
     return fail("set up");
 
   stmts_ = new Statements;
-  struct { sqlite3_stmt** slot; const char* sql; } prepared[] = {
+  struct {
+    sqlite3_stmt** slot;
+    const char* sql;
+  } prepared[] = {
       {&stmts_->select, "SELECT type, value FROM settings WHERE key = ?1"},
       {&stmts_->upsert, "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)"},
       {&stmts_->erase, "DELETE FROM settings WHERE key = ?1"},
@@ -338,9 +342,10 @@ std::string SqliteStore::moveAside(const std::string& why) {
   fs::rename(path_, target, ec);
   if (ec) {
     if (log_)
-      log_->printf("STORE: [%s] is not a usable database (%s) and cannot be moved aside to [%s] "
-                   "(%s); settings are kept in memory only",
-                   path_.c_str(), why.c_str(), target.c_str(), ec.message().c_str());
+      log_->printf(
+          "STORE: [%s] is not a usable database (%s) and cannot be moved aside to [%s] "
+          "(%s); settings are kept in memory only",
+          path_.c_str(), why.c_str(), target.c_str(), ec.message().c_str());
     return {};
   }
   for (const char* side : {"-wal", "-shm"}) {
@@ -348,9 +353,10 @@ std::string SqliteStore::moveAside(const std::string& why) {
     if (fs::exists(path_ + side, sideEc)) fs::rename(path_ + side, target + side, sideEc);
   }
   if (log_)
-    log_->printf("STORE: [%s] is not a usable database (%s); moved it aside to [%s] and started "
-                 "a fresh store",
-                 path_.c_str(), why.c_str(), target.c_str());
+    log_->printf(
+        "STORE: [%s] is not a usable database (%s); moved it aside to [%s] and started "
+        "a fresh store",
+        path_.c_str(), why.c_str(), target.c_str());
   return target;
 }
 
@@ -368,8 +374,9 @@ bool SqliteStore::exec(const char* sql, std::string* why, std::string* firstValu
 }
 
 void SqliteStore::logError(const char* what, const std::string& key) const {
-  if (log_) log_->printf("STORE: cannot %s [%s] in [%s] (%s)", what, key.c_str(), path_.c_str(),
-                         db_ ? sqlite3_errmsg(db_) : "no database");
+  if (log_)
+    log_->printf("STORE: cannot %s [%s] in [%s] (%s)", what, key.c_str(), path_.c_str(),
+                 db_ ? sqlite3_errmsg(db_) : "no database");
 }
 
 std::optional<StoredValue> SqliteStore::get(const std::string& key) const {
@@ -462,8 +469,9 @@ void SqliteStore::commitBatch() {
   if (sqlite3_get_autocommit(db_)) return;  // the begin failed; each write already landed
   std::string why;
   if (!exec("COMMIT", &why)) {
-    if (log_) log_->printf("STORE: cannot commit a batch in [%s] (%s); none of it is kept",
-                           path_.c_str(), why.c_str());
+    if (log_)
+      log_->printf("STORE: cannot commit a batch in [%s] (%s); none of it is kept", path_.c_str(),
+                   why.c_str());
     exec("ROLLBACK");
   }
 }

@@ -1,6 +1,6 @@
-#include "engine/services/AudioRecorder.h"
-
 #include <gtest/gtest.h>
+
+#include "engine/services/AudioRecorder.h"
 
 namespace {
 
@@ -88,7 +88,8 @@ TEST(AudioRecorder, StoppingMarksOnlyWhatStillPlays) {
   a.stopAllEffects();
   EXPECT_TRUE(a.effect(looping)->stopped);
   EXPECT_TRUE(a.effect(short2)->stopped);
-  EXPECT_NEAR(a.effect(short1)->stoppedAt, 66 * kFrame, 1e-9) << "a second stop keeps the first time";
+  EXPECT_NEAR(a.effect(short1)->stoppedAt, 66 * kFrame, 1e-9)
+      << "a second stop keeps the first time";
   EXPECT_FALSE(a.isEffectPlaying(looping));
 }
 

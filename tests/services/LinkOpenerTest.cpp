@@ -1,5 +1,3 @@
-#include "engine/services/LinkOpener.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/services/LinkOpener.h"
 #include "tests/services/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -45,9 +44,10 @@ class SystemLinkOpenerTest : public ::testing::Test {
  protected:
   SystemLinkOpenerTest() {
     // records its arguments, one file per call, made whole with a rename
-    std::ofstream(opener) << "#!/bin/sh\n"
-                          << "out=\"" << dir.path() << "/call.$$\"\n"
-                          << "printf '%s\\n' \"$#\" \"$@\" > \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n";
+    std::ofstream(opener)
+        << "#!/bin/sh\n"
+        << "out=\"" << dir.path() << "/call.$$\"\n"
+        << "printf '%s\\n' \"$#\" \"$@\" > \"$out.tmp\" && mv \"$out.tmp\" \"$out\"\n";
     chmod(opener.c_str(), 0755);
   }
 
@@ -77,8 +77,8 @@ class SystemLinkOpenerTest : public ::testing::Test {
 
 TEST_F(SystemLinkOpenerTest, HandsTheUrlOverAsOneArgumentWithoutAShell) {
   std::string pwned = dir.file("pwned");
-  std::string url = "https://example.com/?q=$(touch${IFS}" + pwned + ");`touch${IFS}" + pwned +
-                    "`&a='b'\"c\"|d";
+  std::string url =
+      "https://example.com/?q=$(touch${IFS}" + pwned + ");`touch${IFS}" + pwned + "`&a='b'\"c\"|d";
   bv::SystemLinkOpener links(&log, opener);
   links.open(url);
 

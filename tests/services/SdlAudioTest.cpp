@@ -1,5 +1,3 @@
-#include "engine/services/SdlAudio.h"
-
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -8,6 +6,7 @@
 #include <fstream>
 #include <optional>
 
+#include "engine/services/SdlAudio.h"
 #include "tests/services/TempDir.h"
 
 namespace {
@@ -45,8 +44,10 @@ class ScopedEnv {
     setenv(name, value, 1);
   }
   ~ScopedEnv() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
 
  private:
@@ -157,7 +158,7 @@ TEST_F(SdlAudioTest, PitchResamplesTheSound) {
     float pitch;
     double ratio;
   };
-  const Row rows[] = {{2.0f, 0.5}, {0.5f, 2.0}, {1.25f, 0.8}, {0.0f, 1.0},
+  const Row rows[] = {{2.0f, 0.5}, {0.5f, 2.0},    {1.25f, 0.8}, {0.0f, 1.0},
                       {NAN, 1.0},  {100.0f, 0.25}, {0.01f, 4.0}};
   for (const Row& r : rows) EXPECT_NEAR(length(r.pitch) / normal, r.ratio, 0.001) << r.pitch;
 }

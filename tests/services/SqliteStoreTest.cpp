@@ -1,8 +1,6 @@
-#include "engine/services/SqliteStore.h"
-
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 #include <random>
 #include <thread>
 
+#include "engine/services/SqliteStore.h"
 #include "tests/services/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -36,10 +35,14 @@ void put(SqliteStore& s, const std::string& key, const StoredValue& v) {
   std::visit(
       [&](const auto& x) {
         using T = std::decay_t<decltype(x)>;
-        if constexpr (std::is_same_v<T, bool>) s.setBool(key, x);
-        else if constexpr (std::is_same_v<T, int>) s.setInt(key, x);
-        else if constexpr (std::is_same_v<T, float>) s.setFloat(key, x);
-        else s.setString(key, x);
+        if constexpr (std::is_same_v<T, bool>)
+          s.setBool(key, x);
+        else if constexpr (std::is_same_v<T, int>)
+          s.setInt(key, x);
+        else if constexpr (std::is_same_v<T, float>)
+          s.setFloat(key, x);
+        else
+          s.setString(key, x);
       },
       v);
 }
@@ -213,8 +216,10 @@ TEST_F(StoreTest, ReadingAnotherTypeConverts) {
     put(s, key, r.stored);
     EXPECT_EQ(s.getBool(key), r.asBool) << key;
     EXPECT_EQ(s.getInt(key), r.asInt) << key;
-    if (std::isnan(r.asFloat)) EXPECT_TRUE(std::isnan(s.getFloat(key))) << key;
-    else EXPECT_EQ(s.getFloat(key), r.asFloat) << key;
+    if (std::isnan(r.asFloat))
+      EXPECT_TRUE(std::isnan(s.getFloat(key))) << key;
+    else
+      EXPECT_EQ(s.getFloat(key), r.asFloat) << key;
     EXPECT_EQ(s.getString(key), r.asString) << key;
   }
 }
@@ -282,7 +287,8 @@ TEST_F(StoreTest, ProcessKilledInsideABatchLeavesNoneOfIt) {
     SqliteStore s(file, nullptr);
     s.setString("before", "landed");
     s.beginBatch();
-    for (int i = 0; i < kKeys; ++i) s.setString("batch." + std::to_string(i), std::string(200, 'x'));
+    for (int i = 0; i < kKeys; ++i)
+      s.setString("batch." + std::to_string(i), std::string(200, 'x'));
     report(fd, kKeys);
     pause();
   });
@@ -368,9 +374,10 @@ TEST_F(StoreTest, UnreadableFileIsMovedAsideAndAFreshStoreStarts) {
        [](auto& p) {
          sqlite3* db = nullptr;
          ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
-         ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE settings(a, b); INSERT INTO settings VALUES(1, 2);",
-                                nullptr, nullptr, nullptr),
-                   SQLITE_OK);
+         ASSERT_EQ(
+             sqlite3_exec(db, "CREATE TABLE settings(a, b); INSERT INTO settings VALUES(1, 2);",
+                          nullptr, nullptr, nullptr),
+             SQLITE_OK);
          sqlite3_close(db);
        }},
   };
@@ -394,8 +401,10 @@ TEST_F(StoreTest, UnreadableFileIsMovedAsideAndAFreshStoreStarts) {
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("[" + path + "]"), std::string::npos) << log.lines()[0];
     EXPECT_NE(log.lines()[0].find("[" + aside + "]"), std::string::npos) << log.lines()[0];
-    if (wasDirectory) EXPECT_EQ(readFile(aside + "/inside.txt"), "kept");
-    else EXPECT_TRUE(readFile(aside) == before) << "the culprit is kept as it was";
+    if (wasDirectory)
+      EXPECT_EQ(readFile(aside + "/inside.txt"), "kept");
+    else
+      EXPECT_TRUE(readFile(aside) == before) << "the culprit is kept as it was";
 
     SqliteStore reopened(path, &log);
     EXPECT_TRUE(reopened.movedAsideTo().empty());
@@ -490,8 +499,10 @@ TEST(StoreDefaultPath, FollowsTheUsersDataFolder) {
     return v ? std::optional<std::string>(v) : std::nullopt;
   };
   auto restore = [](const char* name, const std::optional<std::string>& v) {
-    if (v) setenv(name, v->c_str(), 1);
-    else unsetenv(name);
+    if (v)
+      setenv(name, v->c_str(), 1);
+    else
+      unsetenv(name);
   };
   auto xdg = saved("XDG_DATA_HOME"), home = saved("HOME");
   for (const Row& r : rows) {
