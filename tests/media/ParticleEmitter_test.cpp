@@ -29,16 +29,7 @@ struct Sim {
   const bv::Particle& oldest() const { return emitter.particles().front(); }
 };
 
-// a plain emitter: 60 particles a second that live 1 s, motionless, size 10, forever
-ParticleConfig plain() {
-  ParticleConfig c;
-  c.maxParticles = 60;
-  c.life = 1;
-  c.duration = -1;
-  c.startSize = c.finishSize = 10;
-  c.startColor = c.finishColor = {1, 1, 1, 1};
-  return c;
-}
+ParticleConfig plain() { return bvtest::stillEmitter(); }
 
 ParticleConfig fromExport(const std::string& file) {
   auto c = bv::readParticleConfig(bvtest::readTestFile(bvtest::particleExportsDir() + "/" + file),
