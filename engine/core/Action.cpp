@@ -13,12 +13,13 @@ namespace bv {
 
 namespace {
 
-float lerp(float a, float b, float t) { return t >= 1 ? b : a + (b - a) * t; }
-Vec2 lerp(Vec2 a, Vec2 b, float t) { return t >= 1 ? b : Vec2{lerp(a.x, b.x, t), lerp(a.y, b.y, t)}; }
+// t == 1 lands exactly on b; eased progress may pass 1 (overshoot) and must not be cut there
+float lerp(float a, float b, float t) { return t == 1 ? b : a + (b - a) * t; }
+Vec2 lerp(Vec2 a, Vec2 b, float t) { return {lerp(a.x, b.x, t), lerp(a.y, b.y, t)}; }
 // integer channels (opacity, colour) move in whole steps and land exactly on the target
 // (truncated like a byte channel: a fade-in reaches 255 only when it ends)
 int lerpInt(int a, int b, float t) {
-  if (t >= 1) return b;
+  if (t == 1) return b;
   return static_cast<int>(static_cast<float>(a) + static_cast<float>(b - a) * t);
 }
 
@@ -128,7 +129,7 @@ constexpr float kBackOvershoot = 1.70158f;
 class Sequence final : public Action {
  public:
   explicit Sequence(std::vector<ActionPtr> steps) : steps_(std::move(steps)) {
-    std::erase(steps_, nullptr);
+    if (std::erase(steps_, nullptr) > 0) logf("ACTION: sequence with a null step; skipped");
     for (auto& s : steps_) total_ += s->duration();
   }
   double duration() const override { return total_; }
@@ -144,8 +145,8 @@ class Sequence final : public Action {
         if (!current->step(target, remaining)) return false;
         current.reset();
         ++index;
-        // a step took the node off the tree: the rest waits until it is back
-        if (!target.isRunning() && index < seq.steps_.size()) {
+        // a step stopped this action or took the node off the tree: go no further
+        if (target.stepInterrupted() && index < seq.steps_.size()) {
           remaining = 0;
           return false;
         }
@@ -163,7 +164,7 @@ class Sequence final : public Action {
 class Spawn final : public Action {
  public:
   explicit Spawn(std::vector<ActionPtr> parts) : parts_(std::move(parts)) {
-    std::erase(parts_, nullptr);
+    if (std::erase(parts_, nullptr) > 0) logf("ACTION: spawn with a null part; skipped");
     for (auto& p : parts_) longest_ = std::max(longest_, p->duration());
   }
   double duration() const override { return longest_; }
@@ -180,6 +181,10 @@ class Spawn final : public Action {
       bool allDone = true;
       for (auto& p : parts) {
         if (!p) continue;
+        if (target.stepInterrupted()) {
+          allDone = false;
+          break;
+        }
         double mine = remaining;
         if (p->step(target, mine))
           p.reset();
@@ -221,7 +226,7 @@ class Repeat final : public Action {
         if (!current->step(target, remaining)) return false;
         current.reset();
         ++count;
-        if (!target.isRunning()) {
+        if (target.stepInterrupted()) {
           remaining = 0;
           return !rep.forever_ && count >= rep.times_;
         }
@@ -280,7 +285,7 @@ IntervalPtr jump(double seconds, std::optional<Vec2> to, Vec2 by, float height, 
     Vec2 from = n.getPosition();
     Vec2 end = to ? *to : from + by;
     return progress([=](Node& m, float t) {
-      if (t >= 1) {
+      if (t == 1) {
         m.setPosition(end);
         return;
       }
@@ -325,7 +330,7 @@ IntervalPtr rotateTo(double seconds, float degrees) {
     float from = n.getRotation();
     // the short way round; the end is the asked-for angle itself
     float diff = std::remainder(degrees - from, 360.0f);
-    return progress([=](Node& m, float t) { m.setRotation(t >= 1 ? degrees : from + diff * t); });
+    return progress([=](Node& m, float t) { m.setRotation(t == 1 ? degrees : from + diff * t); });
   });
 }
 
@@ -349,9 +354,11 @@ IntervalPtr fadeOut(double seconds) { return fadeTo(seconds, 0); }
 IntervalPtr tintTo(double seconds, Color3B color) {
   return timed(seconds, [color](Node& n) {
     return progress([from = n.getColor(), color](Node& m, float t) {
-      m.setColor({static_cast<uint8_t>(lerpInt(from.r, color.r, t)),
-                  static_cast<uint8_t>(lerpInt(from.g, color.g, t)),
-                  static_cast<uint8_t>(lerpInt(from.b, color.b, t))});
+      // eased progress may overshoot: keep each channel a byte
+      auto channel = [t](uint8_t a, uint8_t b) {
+        return static_cast<uint8_t>(std::clamp(lerpInt(a, b, t), 0, 255));
+      };
+      m.setColor({channel(from.r, color.r), channel(from.g, color.g), channel(from.b, color.b)});
     });
   });
 }
@@ -364,7 +371,7 @@ IntervalPtr animate(std::vector<std::string> frames, double perFrame, bool resto
     std::string original = sprite ? sprite->getPicture() : std::string();
     return progress([&frames, sprite, original, restoreFirst, shown = -1](Node&, float t) mutable {
       if (!sprite) return;
-      if (t >= 1 && restoreFirst) {
+      if (t == 1 && restoreFirst) {
         sprite->setPicture(original);
         return;
       }

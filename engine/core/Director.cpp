@@ -174,7 +174,8 @@ void Director::drawFrame(DrawList& out) {
   DrawContext ctx{out, AffineTransform::identity(), 255, false, {}, this};
   double p = fadeProgress();
   Scene* shown = running_.get();
-  if (fading_ && p >= 0.5) shown = incoming_.get();
+  // from the middle of a fade on, the incoming scene shows under the black
+  if (fading_ && fadeElapsed_ + kTimeEpsilon >= fadeLength_ * 0.5) shown = incoming_.get();
   if (shown) shown->visit(ctx);
   if (fading_) {
     double black = p < 0.5 ? p * 2 : 2 - p * 2;

@@ -220,11 +220,15 @@ void Node::stepActions(double dt) {
     if (a->done) continue;
     if (!a->run) a->run = a->action->start(*this);
     double remaining = dt;
+    stepping_ = a;
     if (a->run->step(*this, remaining)) a->done = true;
+    stepping_ = nullptr;
   }
   --actionWalks_;
   flushFinished();
 }
+
+bool Node::stepInterrupted() const { return !director_ || (stepping_ && stepping_->done); }
 
 // --- scheduler ---
 

@@ -162,6 +162,9 @@ class Node : public Ref {
   void stepActions(double dt);
   bool hasWork() const;
   bool isUpdateScheduled() const { return updateScheduled_; }
+  // while an action of this node steps: true once it was stopped or the node left the tree,
+  // so that sequences and repeats do not go on with their next steps
+  bool stepInterrupted() const;
   // opacity as drawn: own opacity times what a cascading parent hands down (ctx.parentOpacity)
   int displayedOpacity(const DrawContext& ctx) const;
 
@@ -210,6 +213,7 @@ class Node : public Ref {
   // > 0 while this node's actions / schedules are being stepped: finished entries are only
   // marked then, and erased once the walk is over
   int actionWalks_ = 0;
+  RunningAction* stepping_ = nullptr;
   int scheduleWalks_ = 0;
 };
 
