@@ -253,7 +253,7 @@ void Label::rebuild() {
     };
     pixels[i] = a << 24 | ch(fc.r, oc.r) << 16 | ch(fc.g, oc.g) << 8 | ch(fc.b, oc.b);
   }
-  texture_ = Texture::fromPixels(w, h, pixels);
+  texture_ = Texture::fromPixels(w, h, std::move(pixels));
   texture_->setName(style_.font);
 }
 

@@ -3,6 +3,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -103,20 +104,21 @@ Ptr<Texture> decodePng(const uint8_t* data, size_t size, std::string* why) {
     png_image_free(&img);
     return nullptr;
   }
-  img.format = PNG_FORMAT_RGBA;
-  std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(img));
-  if (!png_image_finish_read(&img, nullptr, rgba.data(), 0, nullptr)) {
+  // straight into the pixel words: on this byte order BGRA (or ARGB) bytes read as 0xAARRGGBB
+  img.format = std::endian::native == std::endian::little ? PNG_FORMAT_BGRA : PNG_FORMAT_ARGB;
+  int w = int(img.width), h = int(img.height);
+  std::vector<uint32_t> pixels(size_t(w) * size_t(h));
+  if (!png_image_finish_read(&img, nullptr, pixels.data(), 0, nullptr)) {
     if (why) *why = std::string("is a broken PNG (") + img.message + ")";
     png_image_free(&img);
     return nullptr;
   }
-  int w = int(img.width), h = int(img.height);
-  std::vector<uint32_t> pixels(size_t(w) * size_t(h));
-  for (size_t i = 0; i < pixels.size(); ++i) {
-    const uint8_t* p = &rgba[i * 4];
-    pixels[i] = packPremultiplied(p[0], p[1], p[2], p[3]);
+  for (uint32_t& p : pixels) {
+    uint32_t a = p >> 24;
+    if (a == 255) continue;
+    p = packPremultiplied(uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(a));
   }
-  return Texture::fromPixels(w, h, pixels);
+  return Texture::fromPixels(w, h, std::move(pixels));
 }
 
 Ptr<Texture> decodeTiff(const uint8_t* data, size_t size, std::string* why) {
@@ -156,7 +158,7 @@ Ptr<Texture> decodeTiff(const uint8_t* data, size_t size, std::string* why) {
     // keep premultiplied data consistent even if a file claims colour above its alpha
     p = a << 24 | std::min(r, a) << 16 | std::min(g, a) << 8 | std::min(b, a);
   }
-  return Texture::fromPixels(int(w), int(h), raster);
+  return Texture::fromPixels(int(w), int(h), std::move(raster));
 }
 
 Ptr<Texture> decodeImage(const uint8_t* data, size_t size, std::string* why) {

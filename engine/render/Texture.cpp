@@ -25,7 +25,7 @@ Texture::~Texture() {
   if (backendImage && backendFree) backendFree(backendImage);
 }
 
-Ptr<Texture> Texture::fromPixels(int width, int height, const std::vector<uint32_t>& pixels) {
+Ptr<Texture> Texture::fromPixels(int width, int height, std::vector<uint32_t> pixels) {
   if (width <= 0 || height <= 0 || pixels.size() < size_t(width) * size_t(height))
     return make<Texture>(width, height, PixelRect{}, std::vector<uint32_t>{});
   int minX = width, minY = height, maxX = -1, maxY = -1;
@@ -50,7 +50,8 @@ Ptr<Texture> Texture::fromPixels(int width, int height, const std::vector<uint32
   maxX = std::min(width - 1, maxX + 1);
   maxY = std::min(height - 1, maxY + 1);
   PixelRect part{minX, minY, maxX - minX + 1, maxY - minY + 1};
-  if (part == PixelRect{0, 0, width, height}) return make<Texture>(width, height, part, pixels);
+  if (part == PixelRect{0, 0, width, height})
+    return make<Texture>(width, height, part, std::move(pixels));
   std::vector<uint32_t> kept(size_t(part.width) * size_t(part.height));
   for (int y = 0; y < part.height; ++y) {
     const uint32_t* src = pixels.data() + size_t(part.y + y) * size_t(width) + size_t(part.x);

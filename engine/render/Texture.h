@@ -29,7 +29,7 @@ class Texture : public Ref {
   ~Texture() override;
   // a texture from a whole picture's premultiplied pixels (width * height, rows top to bottom),
   // stored trimmed to the box of its non-zero pixels (plus a transparent margin pixel)
-  static Ptr<Texture> fromPixels(int width, int height, const std::vector<uint32_t>& pixels);
+  static Ptr<Texture> fromPixels(int width, int height, std::vector<uint32_t> pixels);
 
   int width() const { return width_; }
   int height() const { return height_; }
