@@ -46,7 +46,8 @@ Node::~Node() {
 // --- tree ---
 
 void Node::addChild(Ptr<Node> child) {
-  if (child) addChild(child, child->localZ_);
+  int z = child ? child->localZ_ : 0;
+  addChild(std::move(child), z);
 }
 
 void Node::addChild(Ptr<Node> child, int localZOrder) {
@@ -364,8 +365,10 @@ void Node::enterTree(Director* d) {
 }
 
 void Node::exitTree() {
-  if (!director_) return;
+  if (!director_ || exiting_) return;
+  exiting_ = true;
   onExit();
+  exiting_ = false;
   director_ = nullptr;
 }
 

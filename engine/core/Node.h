@@ -214,6 +214,7 @@ class Node : public Ref {
   // marked then, and erased once the walk is over
   int actionWalks_ = 0;
   RunningAction* stepping_ = nullptr;
+  bool exiting_ = false;  // onExit is under way: a removal from inside it must not exit twice
   int scheduleWalks_ = 0;
 };
 
