@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -16,6 +17,17 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/TextureCache.h"
 #include "tests/support/SceneHarness.h"
+
+namespace bv {
+// readable values in failure messages
+inline void PrintTo(const Vec2& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ")"; }
+inline void PrintTo(const Rect& r, std::ostream* os) {
+  *os << "(" << r.origin.x << ", " << r.origin.y << " " << r.size.width << " x " << r.size.height << ")";
+}
+inline void PrintTo(const Color4B& c, std::ostream* os) {
+  *os << "{" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << "}";
+}
+}  // namespace bv
 
 namespace bvtest {
 
