@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/Options.h"
-
+#include "app/desktop/DesktopRunner.h"
 #include "app/headless/HeadlessRunner.h"
 
 int main(int argc, char** argv) {
@@ -19,5 +19,5 @@ int main(int argc, char** argv) {
     std::printf("%s", app::usage().c_str());
     return 0;
   }
-  return app::runHeadless(*options);
+  return options->headless ? app::runHeadless(*options) : app::runDesktop(*options);
 }

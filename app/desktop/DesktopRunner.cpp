@@ -1,0 +1,45 @@
+#include "app/desktop/DesktopRunner.h"
+
+#include <cstdio>
+
+#include "app/GameApp.h"
+#include "app/desktop/WindowRunner.h"
+#include "app/host/SimulatedHost.h"
+
+namespace app {
+
+int runDesktop(const Options& o) {
+  GameConfig cfg;
+  cfg.width = o.width;
+  cfg.height = o.height;
+  cfg.contentDir = o.contentDir;
+  cfg.storeFile = o.storeFile;
+  cfg.storeFresh = o.storeFresh;
+  cfg.seed = o.seed;
+  cfg.virtualTime = false;
+  cfg.host = GameConfig::HostKind::Simulated;
+  cfg.logToStderr = !o.quiet;
+  GameApp game(cfg);
+  game.launch();
+
+  WindowConfig wc;
+  wc.width = o.width;
+  wc.height = o.height;
+  WindowApp w;
+  wc.title = "Bloomveil";
+  w.step = [&](double dt) { game.step(dt); };
+  w.draw = [&](bv::Framebuffer& fb) { game.draw(fb); };
+  w.touch = [&](bv::TouchPhase phase, bv::Vec2 px) {
+    game.touch(phase, game.director().windowToDesign(px));
+  };
+  w.back = [&] { game.back(); };
+  w.key = [&](int key) {
+    if (auto* h = game.simulatedHost()) h->key(key);
+  };
+  w.background = [&] { game.background(); };
+  w.foreground = [&] { game.foreground(); };
+  w.wantsQuit = [&] { return game.quitRequested(); };
+  return runWindow(wc, w);
+}
+
+}  // namespace app
