@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <set>
 #include <utility>
 #include <vector>
@@ -95,22 +96,28 @@ pixman_color_t color16(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
 
 uint32_t premul(uint32_t c, uint32_t a) { return (c * a + 127) / 255; }
 
+pixman_op_t opFor(const BlendFunc& f) {
+  using namespace gl;
+  if (f.dst == ONE_MINUS_SRC_ALPHA && (f.src == ONE || f.src == SRC_ALPHA))
+    return PIXMAN_OP_OVER;  // premultiplied pixels: SRC_ALPHA here means the same as ONE
+  if (f.dst == ONE && (f.src == SRC_ALPHA || f.src == ONE)) return PIXMAN_OP_ADD;
+  if (f.src == ZERO && f.dst == ONE_MINUS_SRC_ALPHA) return PIXMAN_OP_OUT_REVERSE;
+  // one line per unknown pair for the whole process, however many items use it
+  static std::mutex mutex;
+  static std::set<std::pair<int, int>> warned;
+  bool first;
+  {
+    std::lock_guard lock(mutex);
+    first = warned.insert({f.src, f.dst}).second;
+  }
+  if (first) logf("RENDER: blend (%d, %d) is not supported; drawn as normal blending", f.src, f.dst);
+  return PIXMAN_OP_OVER;
+}
+
 }  // namespace
 
 struct Compositor::Impl {
   std::vector<uint32_t> scratch;  // tinted sources, one box at a time
-  std::set<std::pair<int, int>> warnedBlends;
-
-  pixman_op_t opFor(const BlendFunc& f) {
-    using namespace gl;
-    if (f.dst == ONE_MINUS_SRC_ALPHA && (f.src == ONE || f.src == SRC_ALPHA))
-      return PIXMAN_OP_OVER;  // premultiplied pixels: SRC_ALPHA here means the same as ONE
-    if (f.dst == ONE && (f.src == SRC_ALPHA || f.src == ONE)) return PIXMAN_OP_ADD;
-    if (f.src == ZERO && f.dst == ONE_MINUS_SRC_ALPHA) return PIXMAN_OP_OUT_REVERSE;
-    if (warnedBlends.insert({f.src, f.dst}).second)
-      logf("RENDER: blend (%d, %d) is not supported; drawn as normal blending", f.src, f.dst);
-    return PIXMAN_OP_OVER;
-  }
 
   void draw(const DrawItem& item, const AffineTransform& view, pixman_image_t* dst, Box limit);
   void drawSolid(const DrawItem& item, const Affine& m, pixman_op_t op, pixman_image_t* dst,
@@ -250,8 +257,18 @@ void Compositor::Impl::drawTexture(const DrawItem& item, const Affine& world, pi
   }
   int w = box.x1 - box.x0, h = box.y1 - box.y0;
   uint32_t a = item.color.a;
-  bool tinted = item.color.r != 255 || item.color.g != 255 || item.color.b != 255;
-  if (!tinted) {
+  // erasing takes only alpha from the stamp, so its colour plays no part
+  bool tinted = op != PIXMAN_OP_OUT_REVERSE &&
+                (item.color.r != 255 || item.color.g != 255 || item.color.b != 255);
+  if (tinted && op == PIXMAN_OP_ADD) {
+    // adding never attenuates the target, so a per-channel mask tints exactly in one pass
+    pixman_color_t c = color16(premul(item.color.r, a), premul(item.color.g, a),
+                               premul(item.color.b, a), a);
+    pixman_image_t* mask = pixman_image_create_solid_fill(&c);
+    pixman_image_set_component_alpha(mask, 1);
+    pixman_image_composite32(op, img, mask, dst, srcX, srcY, 0, 0, box.x0, box.y0, w, h);
+    pixman_image_unref(mask);
+  } else if (!tinted) {
     pixman_image_t* mask = nullptr;
     if (a < 255) {
       pixman_color_t c = color16(a, a, a, a);

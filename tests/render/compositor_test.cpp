@@ -101,20 +101,29 @@ TEST(Compositor, ErasingStampRevealsWhatLiesBelow) {
 }
 
 TEST(Compositor, OpacityAndTint) {
+  const BlendFunc over = BlendFunc::alphaPremultiplied(), add = BlendFunc::additive(),
+                  erase = BlendFunc::erase();
   struct Case {
     const char* name;
     uint32_t source;
     Color4B color;
+    BlendFunc blend;
     uint32_t below, expected;
   } cases[] = {
-      {"opacity alone", kWhite, {255, 255, 255, 128}, kClear, argb(128, 128, 128, 128)},
-      {"opacity zero draws nothing", kWhite, {255, 255, 255, 0}, kBlue, kBlue},
-      {"tint", kWhite, {255, 0, 0, 255}, kClear, kRed},
-      {"tint and opacity", kWhite, {0, 255, 0, 128}, kClear, argb(128, 0, 128, 0)},
+      {"opacity alone", kWhite, {255, 255, 255, 128}, over, kClear, argb(128, 128, 128, 128)},
+      {"opacity zero draws nothing", kWhite, {255, 255, 255, 0}, over, kBlue, kBlue},
+      {"tint", kWhite, {255, 0, 0, 255}, over, kClear, kRed},
+      {"tint and opacity", kWhite, {0, 255, 0, 128}, over, kClear, argb(128, 0, 128, 0)},
       // the tint changes colour, never coverage: nothing of the blue below may show
-      {"tint keeps coverage", kWhite, {255, 0, 0, 255}, kBlue, kRed},
-      {"black tint on half alpha", argb(128, 128, 128, 128), {0, 0, 0, 255}, kBlue,
+      {"tint keeps coverage", kWhite, {255, 0, 0, 255}, over, kBlue, kRed},
+      {"black tint on half alpha", argb(128, 128, 128, 128), {0, 0, 0, 255}, over, kBlue,
        argb(255, 0, 0, 127)},
+      {"tinted additive", kWhite, {255, 0, 0, 255}, add, kBlue, argb(255, 255, 0, 255)},
+      {"tinted additive with opacity", kWhite, {0, 255, 0, 128}, add, argb(255, 0, 0, 100),
+       argb(255, 0, 128, 100)},
+      // an erasing stamp takes only its alpha: a dark stamp erases as fully as a white one
+      {"tinted erase", kWhite, {0, 0, 0, 255}, erase, kBlue, kClear},
+      {"erase at half opacity", kWhite, {255, 255, 255, 128}, erase, kBlue, argb(127, 0, 0, 127)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -122,6 +131,7 @@ TEST(Compositor, OpacityAndTint) {
     DrawList list;
     DrawItem item = itemAt(solidTexture(4, 4, c.source), 0, 0);
     item.color = c.color;
+    item.blend = c.blend;
     list.add(item);
     Compositor().compose(list, screenView(4), fb, false);
     EXPECT_TRUE(pixelNear(at(fb, 2, 2), c.expected));

@@ -162,3 +162,17 @@ TEST(Sprite, GlobalZOrderAndBlendReachTheFrame) {
   front->setBlendFunc(BlendFunc::additive());
   EXPECT_TRUE(pixelNear(at(stage.frame(), 3, 3), argb(255, 255, 0, 128), 1));
 }
+
+TEST(Sprite, UnsupportedBlendIsDrawnNormallyAndLoggedOnce) {
+  SceneStage stage(8, 8);
+  stage.writeSolid("half.png", 8, 8, argb(128, 0, 128, 0));
+  for (int i = 0; i < 2; ++i) {
+    auto s = Sprite::create("half.png");
+    s->setPosition(4, 4);
+    s->setBlendFunc({gl::ONE_MINUS_DST_COLOR, gl::ONE_MINUS_DST_ALPHA});
+    stage.scene->addChild(s);
+  }
+  for (int frame = 0; frame < 2; ++frame)
+    EXPECT_TRUE(pixelNear(at(stage.frame(), 3, 3), argb(192, 0, 192, 0), 1));
+  EXPECT_EQ(stage.logLinesWith("RENDER: blend (775, 773)"), 1u);
+}
