@@ -321,7 +321,8 @@ void Director::dispatchInput() {
       std::erase_if(touches_, [&](const TouchState& s) { return s.id == in.id; });
       Touch touch;
       touch.id = in.id;
-      touch.location = touch.previousLocation = touch.startLocation = in.point;
+      touch.location = touch.previousLocation = touch.startLocation =
+          running_ ? running_->convertToNodeSpace(in.point) : in.point;
       for (auto& t : mine) {
         auto* l = static_cast<TouchOneByOneListener*>(t.listener.get());
         if (t.node->isRunning() && l->onTouchCancelled) l->onTouchCancelled(touch);
@@ -359,9 +360,9 @@ std::vector<Director::ListenerEntry> Director::collectListeners(EventListener::K
 }
 
 void Director::dispatchTouch(const QueuedInput& in) {
-  Touch touch;
-  touch.id = in.id;
-  touch.location = in.point;
+  // points are kept in the view's space and handed out in the scene's
+  AffineTransform toScene = running_->worldToNodeTransform();
+  Vec2 start = in.point, previous = in.point;
   auto state = std::find_if(touches_.begin(), touches_.end(),
                             [&](const TouchState& s) { return s.id == in.id; });
   if (in.phase == TouchPhase::Began) {
@@ -369,14 +370,16 @@ void Director::dispatchTouch(const QueuedInput& in) {
     std::erase_if(trackers_, [&](const Tracker& t) { return t.touchId == in.id; });
     if (state != touches_.end()) touches_.erase(state);
     touches_.push_back({in.id, in.point, in.point, true});
-    touch.previousLocation = touch.startLocation = in.point;
   } else if (state != touches_.end()) {
-    touch.previousLocation = state->last;
-    touch.startLocation = state->start;
+    previous = state->last;
+    start = state->start;
     state->last = in.point;
-  } else {
-    touch.previousLocation = touch.startLocation = in.point;
   }
+  Touch touch;
+  touch.id = in.id;
+  touch.location = toScene.apply(in.point);
+  touch.previousLocation = toScene.apply(previous);
+  touch.startLocation = toScene.apply(start);
 
   bool claimed = false;
   if (in.phase == TouchPhase::Began) {

@@ -90,7 +90,8 @@ class Director {
 
   // --- input ---
   // queued and dispatched at the input stage of the next frame, in order. Points are design
-  // units of the view (origin bottom-left), the running scene's parent space.
+  // units of the view (origin bottom-left; windowToDesign gives them); listeners get them in
+  // the running scene's coordinates, which differ only while the scene itself is scaled.
   void queueTouch(TouchPhase phase, int id, Vec2 designPoint);
   // no phase: a whole stroke, press then release (the game reacts on release); true: the
   // press alone, false: the release alone (a window's key-down and key-up)

@@ -17,7 +17,10 @@ enum class TouchPhase { Began, Moved, Ended, Cancelled };
 
 struct Touch {
   int id = 0;
-  Vec2 location;          // in the running scene's coordinates (design units)
+  // in the running scene's coordinates (design units): the director converts the view's
+  // points through the scene's own transform, so a squeezed scene still gets its own points;
+  // Node::convertTouchToNodeSpace takes them on into any node
+  Vec2 location;
   Vec2 previousLocation;  // the location of the previous phase of this touch
   Vec2 startLocation;     // where the touch went down
   Vec2 getLocation() const { return location; }

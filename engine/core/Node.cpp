@@ -165,6 +165,12 @@ Vec2 Node::convertTo(const Node& other, Vec2 local) const {
   return other.convertToNodeSpace(convertToWorldSpace(local));
 }
 
+Vec2 Node::convertTouchToNodeSpace(const Touch& touch) const {
+  const Node* root = this;
+  while (root->parent_) root = root->parent_;
+  return convertToNodeSpace(root->convertToWorldSpace(touch.getLocation()));
+}
+
 Rect Node::getBoundingBox() const {
   return nodeToParentTransform().applyToRect({0, 0, contentSize_.width, contentSize_.height});
 }

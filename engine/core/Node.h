@@ -20,6 +20,7 @@ class ActionRun;
 class Director;
 class EventListener;
 struct DrawContext;
+struct Touch;
 using ActionPtr = std::shared_ptr<const Action>;
 
 inline constexpr unsigned kRepeatForever = 0xffffffffu;
@@ -109,6 +110,9 @@ class Node : public Ref {
   Vec2 convertTo(const Node& other, Vec2 local) const;
   // content rectangle through the node's own transform, in parent coordinates
   Rect getBoundingBox() const;
+  // a touch (which comes in its scene's coordinates) in this node's space, through the scene's
+  // own transform
+  Vec2 convertTouchToNodeSpace(const Touch& touch) const;
 
   // --- actions ---
   void runAction(ActionPtr action, int tag = -1);

@@ -134,6 +134,26 @@ TEST(Dispatch, TouchCarriesItsStartAndPreviousPoints) {
   EXPECT_EQ(seen[3].getPreviousLocation(), Vec2(30, 50));
 }
 
+TEST(Dispatch, TouchesArriveInTheSceneCoordinatesOfASqueezedScene) {
+  Stage s;
+  s.scene->setScale(1, 0.5f);  // the banner squeeze: about the scene's centre
+  s.node->setAnchorPoint({0, 0});
+  s.node->setPosition(100, 100);
+  std::vector<Touch> seen;
+  auto l = TouchAllAtOnceListener::create();
+  l->onTouchesBegan = l->onTouchesMoved = [&](const std::vector<Touch>& t) { seen.push_back(t.front()); };
+  s.node->addListener(l);
+  s.h.down({320, 852});  // the view point where the scene's (320, 1136) is drawn
+  s.h.move({330, 568});
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].getLocation(), Vec2(330, 568));
+  EXPECT_NEAR(seen[1].getStartLocation().y, 1136, 1e-3);
+  EXPECT_NEAR(seen[1].getPreviousLocation().y, 1136, 1e-3);
+  Vec2 local = s.node->convertTouchToNodeSpace(seen[0]);
+  EXPECT_NEAR(local.x, 220, 1e-3);
+  EXPECT_NEAR(local.y, 1036, 1e-3);
+}
+
 TEST(Dispatch, DownAndUpQueuedInOneFrameBothArriveInOrder) {
   Stage s;
   Recorder r;

@@ -7,9 +7,10 @@
 //   h.tap(h.worldPosition(h.findByPicture("Play.png")));
 //   EXPECT_TRUE(h.logContains("play tapped"));
 //
-// Touch points are design units of the view (origin bottom-left), the running scene's parent
-// space; worldPosition() gives a node's point there. Each touch call queues its phase and steps
-// one frame, so the phase has been delivered when the call returns.
+// Touch points are design units of the view (origin bottom-left), where the running scene is
+// drawn; worldPosition() gives a node's point there. Listeners get them in the scene's own
+// coordinates, which differ only while the scene is scaled. Each touch call queues its phase
+// and steps one frame, so the phase has been delivered when the call returns.
 #pragma once
 
 #include <cstdint>
