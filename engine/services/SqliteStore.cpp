@@ -142,6 +142,11 @@ struct SqliteStore::Statements {
 
 SqliteStore::SqliteStore(std::string path, Log* log, Options options)
     : path_(std::move(path)), log_(log), options_(options) {
+  if (path_.empty() || path_ == ":memory:") {
+    if (log_) log_->write("STORE: no store file given; settings are kept in memory only");
+    openInMemory();
+    return;
+  }
   std::error_code ec;
   fs::path parent = fs::path(path_).parent_path();
   if (!parent.empty() && !fs::is_directory(parent, ec)) {

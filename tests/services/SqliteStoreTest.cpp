@@ -443,11 +443,15 @@ TEST_F(StoreTest, MissingParentFoldersAreCreated) {
 
 TEST_F(StoreTest, UnusableLocationKeepsSettingsInMemoryForTheSession) {
   writeFile(dir.file("plain-file"), "x");
-  SqliteStore s(dir.file("plain-file/settings.db"), &log);
-  EXPECT_FALSE(s.isPersistent());
-  EXPECT_TRUE(log.contains("kept in memory only"));
-  s.setInt("k", 4);
-  EXPECT_EQ(s.getInt("k"), 4);
+  for (std::string path : {dir.file("plain-file/settings.db"), std::string()}) {
+    SCOPED_TRACE(path);
+    log.clear();
+    SqliteStore s(path, &log);
+    EXPECT_FALSE(s.isPersistent());
+    EXPECT_TRUE(log.contains("kept in memory only"));
+    s.setInt("k", 4);
+    EXPECT_EQ(s.getInt("k"), 4);
+  }
   EXPECT_EQ(readFile(dir.file("plain-file")), "x");
 }
 
