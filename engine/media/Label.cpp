@@ -70,6 +70,10 @@ FontCache::~FontCache() {
 
 namespace {
 
+// a label larger than this on either side is laid out but not drawn (it would take hundreds of
+// megabytes and no screen shows it)
+constexpr int kMaxTextSide = 8192;
+
 // code points of UTF-8 text; a malformed byte stands for itself (Latin-1) rather than being lost
 std::vector<char32_t> decodeUtf8(const std::string& s) {
   std::vector<char32_t> out;
@@ -215,6 +219,11 @@ void Label::rebuild() {
   if (w <= 0 || h <= 0) return;
   // layout first: the size is known even if rasterising fails below
   setContentSize({w / scale, h / scale});
+  if (w > kMaxTextSide || h > kMaxTextSide) {
+    logf("LABEL: text of %dx%d pixels is too large to draw (font %s, size %.0f)", w, h,
+         style_.font.c_str(), double(style_.size));
+    return;
+  }
 
   std::vector<uint8_t> fill(size_t(w) * size_t(h), 0), border;
   FT_Stroker stroker = nullptr;

@@ -138,6 +138,8 @@ void Compositor::Impl::draw(const DrawItem& item, const AffineTransform& view,
   }
   if (limit.empty()) return;
   Affine m = Affine::of(view) * Affine::of(item.world);
+  for (double v : {m.a, m.b, m.c, m.d, m.tx, m.ty})
+    if (!std::isfinite(v)) return;  // a broken transform draws nothing rather than anywhere
   pixman_op_t op = opFor(item.blend);
   if (item.texture)
     drawTexture(item, m, op, dst, limit);

@@ -263,6 +263,12 @@ TEST(Compositor, EmptyAndFarAwayItemsDrawNothing) {
   flat.world = flat.world * AffineTransform::scaling(0, 1);  // scaled to nothing
   list.add(flat);
   list.add(itemAt(nullptr, 0, 0));  // a solid quad of no size
+  for (bool solid : {false, true}) {  // a transform gone bad (a division by zero upstream)
+    DrawItem broken = itemAt(solid ? nullptr : solidTexture(8, 8, kRed), 0, 0);
+    broken.quad = Rect(0, 0, 8, 8);
+    broken.world.tx = std::nanf("");
+    list.add(broken);
+  }
   Framebuffer fb;
   fb.resize(16, 16);
   Compositor().compose(list, screenView(16), fb);

@@ -156,3 +156,13 @@ TEST_F(LabelTest, MissingOrBrokenFontIsLoggedOnceAndDrawsNothing) {
     EXPECT_EQ(stage.logLinesWith(std::string("CONTENT: [") + font + "]"), 1u);
   }
 }
+
+TEST_F(LabelTest, OversizedTextIsLaidOutButNotDrawn) {
+  LabelStyle style;
+  style.size = 2000;
+  auto label = Label::create("Ad Will Be Shown In", style);
+  EXPECT_GT(label->getContentSize().width, 8192);
+  auto fb = show(label);
+  for (uint32_t p : fb.pixels) ASSERT_EQ(p, 0u);
+  EXPECT_EQ(stage.logLinesWith("LABEL: text of"), 1u);
+}
