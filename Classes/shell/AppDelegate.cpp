@@ -32,14 +32,8 @@ AppDelegate::~AppDelegate() {
 GLContextAttrs AppDelegate::initGLContextAttrs() { return {}; }
 
 void AppDelegate::fitScreen() {
-  bv::Size window = director_.getFrameSize();
-  if (!(window.width > 0 && window.height > 0)) {
-    // nothing to fit against: a zero window would fill every fitting value with NaN
-    bv::logf("launch: window %.0f x %.0f is empty; fitting to the design size", window.width,
-             window.height);
-    window = game::kDesignSize;
-    director_.setFrameSize(window);
-  }
+  // never empty: the director refuses an empty frame size
+  const bv::Size window = director_.getFrameSize();
   const float designW = game::kDesignSize.width, designH = game::kDesignSize.height;
   // a launch again in the same process (the host restarted the game) starts from scratch
   GameLayerPositionX = GameLayerPositionY = LongdeviceScaleYDiff = 0;

@@ -7,6 +7,7 @@
 #include "app/jni/JniHost.h"
 #include "engine/core/Director.h"
 #include "engine/services/Content.h"
+#include "engine/services/LinkOpener.h"
 #include "engine/services/SdlAudio.h"
 #include "engine/services/SqliteStore.h"
 #include "shell/AppDelegate.h"
@@ -25,7 +26,8 @@ struct Runtime {
         content(o.contentDir, &log),
         audio(content, &log),
         store(o.storePath.empty() ? bv::SqliteStore::defaultPath() : o.storePath, &log),
-        host(gVm) {
+        host(gVm),
+        links(&log) {
     bv::Services s;
     s.log = &log;
     s.random = &random;
@@ -33,6 +35,7 @@ struct Runtime {
     s.audio = &audio;
     s.store = &store;
     s.host = &host;
+    s.links = &links;
     s.content = &content;
     director = std::make_unique<bv::Director>(s);
   }
@@ -50,6 +53,7 @@ struct Runtime {
   bv::SdlAudio audio;
   bv::SqliteStore store;
   JniHost host;
+  bv::SystemLinkOpener links;
   std::unique_ptr<bv::Director> director;
 };
 
