@@ -154,6 +154,7 @@ void SimulatedHost::update(double dt) {
 }
 
 void SimulatedHost::layout(bv::Size visible) {
+  // rebuilt only when the view or the banner's height changes
   bv::Director* d = bv::Director::current();
   float framePixelsWide = d ? d->getFrameSize().width : visible.width;
   float bannerHeight = bannerPixels_ * visible.width / framePixelsWide;
@@ -211,6 +212,12 @@ void SimulatedHost::drawOverlay(bv::DrawList& out, bv::Size visibleDesign) {
 }
 
 bool SimulatedHost::touch(bv::TouchPhase phase, bv::Vec2 design) {
+  // headless runs draw only when asked: place the buttons on the view as it is
+  bv::Director* d = bv::Director::current();
+  if (laidOutFor_.width > 0)
+    layout(laidOutFor_);
+  else if (d)
+    layout(d->getVisibleSize());
   if (advert_ != Advert::None) {
     if (phase == bv::TouchPhase::Ended) {
       if (advert_ == Advert::Full && closeRect_.containsPoint(design))

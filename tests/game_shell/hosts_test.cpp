@@ -111,7 +111,6 @@ TEST_F(Simulated, FullScreenAdvertClosesByItsButtonAndRestartsThePacing) {
   NativeAdNetwork& ads = *NativeAdNetwork::getInstance();
   ads.FullAdShow();
   ASSERT_TRUE(sim_.fullAdShowing());
-  draw();
   // every touch is the advert's while it shows
   EXPECT_TRUE(sim_.touch(bv::TouchPhase::Began, {320, 500}));
   EXPECT_TRUE(sim_.touch(bv::TouchPhase::Ended, {320, 500}));
