@@ -161,30 +161,16 @@ SqliteStore::SqliteStore(std::string path, Log* log, Options options)
   }
 
   std::string why;
-  bool corrupt = false;
   if (fs::is_directory(path_, ec)) {
     why = "it is a directory";
-    corrupt = true;
-  } else if (!openAt(path_, why)) {
-    corrupt = !why.empty();
-    if (!corrupt) {
-      openInMemory();
-      return;
-    }
+  } else if (openAt(path_, why)) {
+    return;
+  } else if (why.empty()) {
+    openInMemory();  // the file is fine but out of reach; it is left as it is
+    return;
   }
-  if (corrupt) {
-    close();
-    movedAside_ = moveAside(why);
-    if (movedAside_.empty()) {
-      openInMemory();
-      return;
-    }
-    std::string again;
-    if (!openAt(path_, again)) {
-      close();
-      openInMemory();
-    }
-  }
+  movedAside_ = moveAside(why);
+  if (movedAside_.empty() || !openAt(path_, why)) openInMemory();
 }
 
 SqliteStore::~SqliteStore() {
@@ -298,7 +284,7 @@ bool SqliteStore::openAt(const std::string& file, std::string& why) {
             &err))
     return fail("set up");
 
-  stmts_ = new Statements;
+  stmts_ = std::make_unique<Statements>();
   struct {
     sqlite3_stmt** slot;
     const char* sql;
@@ -328,8 +314,7 @@ void SqliteStore::openInMemory() {
 }
 
 void SqliteStore::close() {
-  delete stmts_;
-  stmts_ = nullptr;
+  stmts_.reset();
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
   persistent_ = false;

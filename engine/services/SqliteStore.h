@@ -13,6 +13,7 @@
 // One store is used from one thread. Several stores (or processes) may open the same file.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,7 +90,7 @@ class SqliteStore final : public SettingsStore {
   Log* log_;
   Options options_;
   sqlite3* db_ = nullptr;
-  Statements* stmts_ = nullptr;
+  std::unique_ptr<Statements> stmts_;
   bool persistent_ = false;
   std::string movedAside_;
   int batchDepth_ = 0;
