@@ -1,6 +1,7 @@
 // A picture that nodes are drawn into: clear, begin, draw nodes with their world transforms
 // (one texture pixel per design unit, origin bottom-left), end. Drawing is immediate.
-// Shown in the tree through its sprite.
+// Shown in the tree through its sprite, which fills the node's content box (the texture's
+// size), so a render texture centred on the area it was drawn from shows it in place.
 #pragma once
 
 #include "engine/core/Node.h"
