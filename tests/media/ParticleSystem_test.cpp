@@ -154,6 +154,23 @@ TEST(ParticleSystem, BrokenEmbeddedTextureRunsButDrawsNothing) {
   EXPECT_EQ(stage.logLinesWith("[bad.plist] embedded texture: embedded texture is not base64"), 1u);
 }
 
+TEST(ParticleSystem, RepairedValuesAreLoggedOnceAndTheSystemRuns) {
+  MediaStage stage;
+  stage.dir.write("big.plist",
+                  "<plist><dict><key>maxParticles</key><real>50000</real>"
+                  "<key>particleLifespan</key><real>0</real><key>duration</key><real>-1</real>"
+                  "<key>positionType</key><integer>9</integer></dict></plist>");
+  for (int twice = 0; twice < 2; ++twice) {
+    auto ps = ParticleSystem::create("big.plist");
+    ASSERT_TRUE(ps->isLoaded());
+    EXPECT_EQ(ps->config()->maxParticles, bv::kMaxParticlesCap);
+    EXPECT_EQ(ps->config()->positionType, ParticleConfig::PositionType::Free);
+  }
+  EXPECT_EQ(stage.logLinesWith("[big.plist] maxParticles 50000 capped at 10000; positionType 9 is "
+                               "unknown, read as free"),
+            1u);
+}
+
 bv::DrawList runFire(uint32_t seed) {
   MediaStage stage(seed);
   copyExports(stage);
