@@ -111,7 +111,6 @@ void Director::step(double dt) {
   makeCurrent();
   if (!animating_) return;
   if (!(dt >= 0)) dt = 0;
-  stepping_ = true;
 
   std::deque<std::function<void()>> posted;
   {
@@ -130,7 +129,6 @@ void Director::step(double dt) {
   flushReplacement();
   compactActive();
   released_.clear();
-  stepping_ = false;
 
   time_ += dt;
   ++frames_;

@@ -178,7 +178,6 @@ class Director {
   // slots of departed nodes are nulled, and compacted at the end of the step
   std::vector<Node*> active_;
   bool activeDirty_ = false;
-  bool stepping_ = false;
 
   std::mutex queueMutex_;
   std::deque<std::function<void()>> queue_;

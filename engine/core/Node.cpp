@@ -11,10 +11,6 @@
 
 namespace bv {
 
-namespace {
-constexpr size_t kNotActive = static_cast<size_t>(-1);
-}
-
 struct Node::RunningAction {
   ActionPtr action;               // the recipe; keeps everything the run refers to alive
   std::unique_ptr<ActionRun> run;  // null until the node is in the running scene
