@@ -34,7 +34,7 @@ namespace bvtest {
 std::string sourceDir();  // tests/support/Paths.cpp
 
 // the real particle exports kept beside the shared design notes
-inline std::string particleExportsDir() { return sourceDir() + "/../shared/testdata/particles"; }
+inline std::string particleExportsDir() { return sourceDir() + "/tests/media/data/particles"; }
 
 inline std::string readTestFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
