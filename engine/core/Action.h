@@ -67,8 +67,10 @@ IntervalPtr jumpBy(double seconds, Vec2 by, float height, int jumps);
 IntervalPtr scaleTo(double seconds, float scale);
 IntervalPtr scaleTo(double seconds, float sx, float sy);
 IntervalPtr scaleBy(double seconds, float factor);
+// the short way round; ends exactly on `degrees`
 IntervalPtr rotateTo(double seconds, float degrees);
 IntervalPtr rotateBy(double seconds, float degrees);
+// whole steps truncated like a byte channel, so a fade-in shows 255 only when it ends
 IntervalPtr fadeIn(double seconds);
 IntervalPtr fadeOut(double seconds);
 IntervalPtr fadeTo(double seconds, int opacity);

@@ -64,7 +64,8 @@ class TouchOneByOneListener : public EventListener {
   static std::shared_ptr<TouchOneByOneListener> create() {
     return std::make_shared<TouchOneByOneListener>();
   }
-  // return true to take the touch's later phases; with swallow set, that also claims it
+  // return true to take the touch's later phases; with swallow set, that also claims it.
+  // A taken touch whose end is dropped (input off, a fade) gets onTouchCancelled instead.
   std::function<bool(const Touch&)> onTouchBegan;
   std::function<void(const Touch&)> onTouchMoved;
   std::function<void(const Touch&)> onTouchEnded;

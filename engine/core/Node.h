@@ -94,6 +94,7 @@ class Node : public Ref {
   void setName(std::string n) { name_ = std::move(n); }
   const std::string& getName() const { return name_; }
 
+  // a changed z puts the node last among its new equals; children below 0 draw behind the node
   void setLocalZOrder(int z);
   int getLocalZOrder() const { return localZ_; }
   // draw order across the whole scene: lower first; equal values keep tree order
@@ -117,7 +118,7 @@ class Node : public Ref {
   // --- actions ---
   void runAction(ActionPtr action, int tag = -1);
   void stopAllActions();
-  void stopActionByTag(int tag);
+  void stopActionByTag(int tag);  // every action run with that tag
   int getNumberOfRunningActions() const;
 
   // --- scheduler ---

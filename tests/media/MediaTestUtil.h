@@ -33,7 +33,7 @@ namespace bvtest {
 
 std::string sourceDir();  // tests/support/Paths.cpp
 
-// the real particle exports kept beside the shared design notes
+// real particle exports from public repositories (see SOURCES.md there)
 inline std::string particleExportsDir() { return sourceDir() + "/tests/media/data/particles"; }
 
 inline std::string readTestFile(const std::string& path) {

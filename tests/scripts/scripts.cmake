@@ -1,2 +1,7 @@
 # One line per play-through script: bv_play_script(NAME FILE "LEVELS" [extra flags])
 bv_play_script(driver_smoke driver_smoke.txt "")
+bv_play_script(makeup_planner makeup_planner.txt "1")
+bv_play_script(dressup_planner dressup_planner.txt "2")
+bv_play_script(makeup_bride makeup_bride.txt "4")
+bv_play_script(dressup_bride dressup_bride.txt "5")
+bv_play_script(dressup_groom dressup_groom.txt "7")
