@@ -48,6 +48,13 @@ std::string format2(const char* pattern, int a, int b) {
   return buf;
 }
 
+// a design point spread over the visible area; the item-panel scenes spread by the design
+// size itself, so that pinned pieces stay on screen in a landscape window too
+Vec2 visibleAt(float x, float y) {
+  return {x * ViewResolutionSize.width / kDesign.width,
+          y * ViewResolutionSize.height / kDesign.height};
+}
+
 // scale down and back: the press of a button or an item
 bv::ActionPtr pulse(double half, float low = 0.9f) {
   return bv::sequence({bv::scaleTo(half, low), bv::scaleTo(half, 1.0f)});
@@ -109,7 +116,7 @@ bool ItemPanelScene::init() {
     return false;
 
   auto bg = bv::Sprite::create(def_.background);
-  bg->setPosition(kit::visiblePoint(kFigureCentre.x, kFigureCentre.y));
+  bg->setPosition(visibleAt(kFigureCentre.x, kFigureCentre.y));
   addChild(bg, 0);
   background = bg.get();
 
@@ -121,6 +128,9 @@ bool ItemPanelScene::init() {
   Create_Popup();
   Create_Popup_Item();
   endLevel();
+  // the Done button and the bottom cover are pinned to the visible area as above
+  doneButton()->setPosition(visibleAt(575, 1070) - Vec2(0, LongdeviceScaleYDiff));
+  bottomStrip()->setPosition(visibleAt(320, 7));
   return true;
 }
 
@@ -159,7 +169,7 @@ void ItemPanelScene::buildPanels() {
   sidePanel = side.get();
 
   auto strips = bv::Sprite::create(def_.stripPanel);
-  strips->setPosition(kit::visiblePoint(320, def_.stripPanelY));
+  strips->setPosition(visibleAt(320, def_.stripPanelY));
   addChild(strips, 90);
   stripPanel = strips.get();
 
