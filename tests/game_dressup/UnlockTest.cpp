@@ -1,0 +1,195 @@
+// Video-badged items: the badges from the stored keys, the unlock popup and the rewarded
+// advert, the outcome arriving late, failing or never, and the no-network popup.
+#include "dressup/Boy_Dressup_View.h"
+#include "dressup/Dressup_View.h"
+#include "dressup/Dressup_View_Planner.h"
+#include "dressup/Makup_up.h"
+#include "dressup/Makup_up_Planner.h"
+#include "tests/game_dressup/DressupFixture.h"
+
+namespace dressup_test {
+namespace {
+
+// the popup's button, as a point of the view
+bv::Vec2 buttonOf(bvtest::SceneHarness& h, const bv::Sprite* button) {
+  return h.worldPosition(button);
+}
+
+TEST_F(DressupTest, BadgesFollowTheStoredKeysOfTheScene) {
+  struct Case {
+    Factory factory;
+    const char* keyPattern;
+  };
+  for (Case tc : {Case{&Makup_up_Planner::createScene, "Makeup_Planner_Ad_%d_%d"},
+                  Case{&Dressup_View_Planner::createScene, "Dressup_Planner_Ad_%d_%d"},
+                  Case{&Makup_up::createScene, "Makeup_Ad_%d_%d"},
+                  Case{&Dressup_View::createScene, "Dressup_Ad_%d_%d"},
+                  Case{&Boy_Dressup_View::createScene, "Boy_Dressup_Ad_%d_%d"}}) {
+    SCOPED_TRACE(tc.keyPattern);
+    // a free even item, and a key that is gone (absent reads false: locked)
+    char freed[64], gone[64];
+    std::snprintf(freed, sizeof freed, tc.keyPattern, 2, 5);
+    std::snprintf(gone, sizeof gone, tc.keyPattern, 2, 2);
+    launch(tc.factory);
+    store().setBool(freed, true);
+    store().remove(gone);
+    ItemPanelScene* s = reopen(tc.factory);
+    for (int c = 1; c <= s->categoryCount(); ++c) {
+      for (int k = 0; k < ItemPanelScene::kElements; ++k) {
+        // first-launch defaults: the remove button and the odd items are free
+        bool locked = k != 0 && k % 2 == 0;
+        if (c == 2 && k == 4) locked = false;
+        if (c == 2 && k == 1) locked = true;
+        ASSERT_EQ(s->lockBadges[size_t(c)][size_t(k)]->isVisible(), locked)
+            << "category " << c << " element " << k;
+      }
+    }
+  }
+}
+
+TEST_F(DressupTest, AWatchedAdvertUnlocksAllSixteenKeysOfTheCategoryForGood) {
+  ItemPanelScene* s = launch(&Boy_Dressup_View::createScene);
+  settle();
+  openCategory(2);
+  int k = element(true);
+  ASSERT_EQ(k, 2);
+
+  h().tap(elementPoint(k));
+  EXPECT_TRUE(ItemPanelScene::isOpen(s->unlockPopup));
+  EXPECT_TRUE(s->popupBusy);
+  EXPECT_FALSE(s->itemStrips[2]->isTouchEnabled());
+  EXPECT_FALSE(s->categoryList->isTouchEnabled());
+  EXPECT_EQ(Boy_Beared, 0);
+  EXPECT_EQ(host.count("internetConnected"), 1);
+
+  // touch up does nothing while the popup is open; touch down looks only at its buttons
+  h().tap(buttonPoint(1));
+  EXPECT_EQ(s->currentCategory, 1);
+
+  h().tap(buttonOf(h(), s->yesButton));
+  EXPECT_FALSE(s->popupBusy);
+  EXPECT_EQ(host.count("showRewardAd"), 0);
+  h().step(0.3);
+  EXPECT_FALSE(ItemPanelScene::isOpen(s->unlockPopup));
+  EXPECT_EQ(host.count("showRewardAd"), 1);
+  EXPECT_EQ(NativeAdNetwork::getInstance()->rewardState, 0);
+  EXPECT_TRUE(inputOn());
+
+  // no outcome yet: the scene keeps polling and stays usable
+  h().step(3.0);
+  EXPECT_TRUE(s->isScheduled("checkIsAdLoad"));
+  EXPECT_TRUE(s->lockBadges[2][k]->isVisible());
+
+  NativeAdNetwork::rewardAdShowDone();
+  h().frames(1);
+  EXPECT_FALSE(s->isScheduled("checkIsAdLoad"));
+  EXPECT_EQ(NativeAdNetwork::getInstance()->rewardState, 0);
+  for (int e = 0; e < ItemPanelScene::kElements; ++e) {
+    EXPECT_FALSE(s->lockBadges[2][size_t(e)]->isVisible()) << e;
+    EXPECT_TRUE(store().getBool("Boy_Dressup_Ad_2_" + std::to_string(e + 1))) << e;
+  }
+  // other categories, and the same category of another scene, stay locked
+  EXPECT_TRUE(s->lockBadges[3][2]->isVisible());
+  EXPECT_FALSE(store().getBool("Dressup_Planner_Ad_2_3"));
+
+  // the item can be chosen now
+  choose(k);
+  EXPECT_EQ(Boy_Beared, k);
+
+  // after a restart of the game the category is still free
+  launch(&Dressup_View_Planner::createScene);
+  EXPECT_TRUE(scene()->lockBadges[2][2]->isVisible());
+  s = reopen(&Boy_Dressup_View::createScene);
+  for (int e = 0; e < ItemPanelScene::kElements; ++e)
+    EXPECT_FALSE(s->lockBadges[2][size_t(e)]->isVisible()) << e;
+}
+
+TEST_F(DressupTest, ARewardArrivingAfterACategorySwitchUnlocksTheCategoryShownThen) {
+  ItemPanelScene* s = launch(&Dressup_View::createScene);
+  settle();
+  h().tap(elementPoint(element(true)));
+  h().tap(buttonOf(h(), s->yesButton));
+  h().step(0.4);
+  openCategory(4);
+
+  NativeAdNetwork::rewardAdShowDone();
+  h().frames(1);
+  EXPECT_TRUE(s->lockBadges[1][2]->isVisible());
+  EXPECT_FALSE(store().getBool("Dressup_Ad_1_3"));
+  for (int e = 0; e < ItemPanelScene::kElements; ++e)
+    EXPECT_TRUE(store().getBool("Dressup_Ad_4_" + std::to_string(e + 1))) << e;
+  EXPECT_FALSE(s->lockBadges[4][2]->isVisible());
+}
+
+TEST_F(DressupTest, AFailedOrDeclinedAdvertUnlocksNothing) {
+  struct Case {
+    const char* name;
+    bool answerNo;  // the popup's No instead of Yes
+  };
+  for (Case tc : {Case{"failed", false}, Case{"declined", true}}) {
+    SCOPED_TRACE(tc.name);
+    ItemPanelScene* s = launch(&Makup_up::createScene);
+    settle();
+    int k = element(true);
+    h().tap(elementPoint(k));
+    ASSERT_TRUE(s->popupBusy);
+    h().tap(buttonOf(h(), tc.answerNo ? s->noButton : s->yesButton));
+    h().step(0.4);
+    EXPECT_FALSE(ItemPanelScene::isOpen(s->unlockPopup));
+    EXPECT_FALSE(s->popupBusy);
+    if (!tc.answerNo) {
+      EXPECT_TRUE(s->isScheduled("checkIsAdLoad"));
+      NativeAdNetwork::rewardAdShowFailed();
+      h().frames(1);
+    }
+    EXPECT_FALSE(s->isScheduled("checkIsAdLoad"));
+    EXPECT_EQ(NativeAdNetwork::getInstance()->rewardState, 0);
+    EXPECT_TRUE(s->lockBadges[1][size_t(k)]->isVisible());
+    EXPECT_FALSE(store().getBool("Makeup_Ad_1_3"));
+    EXPECT_TRUE(s->itemStrips[1]->isTouchEnabled());
+    EXPECT_TRUE(s->categoryList->isTouchEnabled());
+    // browsing goes on
+    choose(1);
+    EXPECT_EQ(Blush_count, 1);
+  }
+}
+
+TEST_F(DressupTest, ALockedItemWithoutNetworkOpensTheNoNetworkPopup) {
+  struct Case {
+    const char* name;
+    std::optional<bool> network;
+  };
+  for (Case tc : {Case{"offline", false}, Case{"no such host method", std::nullopt}}) {
+    SCOPED_TRACE(tc.name);
+    ItemPanelScene* s = launch(&Dressup_View::createScene);
+    host.network = tc.network;
+    settle();
+    int calls = int(host.calls.size());
+    h().tap(elementPoint(element(true)));
+    EXPECT_TRUE(s->popupBusy);
+    EXPECT_FALSE(inputOn());
+    EXPECT_FALSE(ItemPanelScene::isOpen(s->unlockPopup));
+    EXPECT_EQ(int(host.calls.size()), calls + 1);  // the network check, nothing requested
+
+    h().step(0.5);
+    EXPECT_TRUE(ItemPanelScene::isOpen(s->noNetworkPopup));
+    EXPECT_TRUE(inputOn());
+    EXPECT_EQ(s->noNetworkShade->getOpacity(), 255);
+
+    // a touch beside the OK button does nothing
+    h().tap(buttonOf(h(), s->okButton) + bv::Vec2{0, 150});
+    EXPECT_TRUE(ItemPanelScene::isOpen(s->noNetworkPopup));
+    h().tap(buttonOf(h(), s->okButton));
+    EXPECT_FALSE(s->popupBusy);
+    EXPECT_FALSE(inputOn());
+    h().step(0.6);
+    EXPECT_TRUE(inputOn());
+    EXPECT_FALSE(ItemPanelScene::isOpen(s->noNetworkPopup));
+    EXPECT_EQ(s->noNetworkShade->getOpacity(), 0);
+    EXPECT_EQ(host.count("showRewardAd"), 0);
+    host.network = true;
+  }
+}
+
+}  // namespace
+}  // namespace dressup_test
