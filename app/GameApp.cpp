@@ -184,7 +184,9 @@ bv::Json GameApp::state() {
   j.set("transitioning", director_->isTransitioning());
   j.set("inputEnabled", director_->isInputEnabled());
   j.set("globals", game::globalsJson());
-  j.set("ads", NativeAdNetwork::getInstance()->toJson());
+  // looking must not create the singleton: that would write its defaults into the store
+  if (NativeAdNetwork* ads = NativeAdNetwork::existingInstance()) j.set("ads", ads->toJson());
+  else j.set("ads", bv::Json::object());
 
   bv::Json audio = bv::Json::object();
   audio.set("musicVolume", audio_->getMusicVolume());

@@ -111,6 +111,11 @@ void Director::step(double dt) {
   makeCurrent();
   if (!animating_) return;
   if (!(dt >= 0)) dt = 0;
+  // the clocks move first, so whatever happens in this frame is stamped with the time it
+  // brings the world to: a call scheduled at 1.25 s reads 1.25, not the frame before
+  time_ += dt;
+  ++frames_;
+  if (services_.audio) services_.audio->advance(dt);
 
   std::deque<std::function<void()>> posted;
   {
@@ -129,10 +134,6 @@ void Director::step(double dt) {
   flushReplacement();
   compactActive();
   released_.clear();
-
-  time_ += dt;
-  ++frames_;
-  if (services_.audio) services_.audio->advance(dt);
   if (afterStep) afterStep(*this);
 }
 

@@ -71,7 +71,8 @@ class Director {
   bool isAnimating() const { return animating_; }
   // one frame; does nothing while the loop is stopped
   void step(double dt);
-  double time() const { return time_; }  // virtual seconds stepped so far
+  // virtual seconds stepped so far; inside a step, the time that step brings the world to
+  double time() const { return time_; }
   uint64_t frameCount() const { return frames_; }
   void drawFrame(DrawList& out);
 

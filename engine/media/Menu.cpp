@@ -99,8 +99,9 @@ void Menu::setEnabled(bool e) {
   if (!e) letGo();
 }
 
-MenuItem* Menu::itemAt(Vec2 world) const {
-  const Vec2 local = convertToNodeSpace(world);
+MenuItem* Menu::itemAt(const Touch& t) const {
+  // touches come in the scene's space, which the banner squeeze may have scaled
+  const Vec2 local = convertTouchToNodeSpace(t);
   auto kids = sortedChildren();
   for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
     auto* item = dynamic_cast<MenuItem*>(*it);
@@ -112,7 +113,7 @@ MenuItem* Menu::itemAt(Vec2 world) const {
 
 bool Menu::onTouchBegan(const Touch& t) {
   if (!enabled_ || touchId_ != -1 || !visibleUpToRoot(this)) return false;
-  MenuItem* hit = itemAt(t.getLocation());
+  MenuItem* hit = itemAt(t);
   if (!hit) return false;
   touchId_ = t.id;
   tracked_ = hit;
@@ -122,7 +123,7 @@ bool Menu::onTouchBegan(const Touch& t) {
 
 void Menu::onTouchMoved(const Touch& t) {
   if (t.id != touchId_) return;
-  MenuItem* hit = itemAt(t.getLocation());
+  MenuItem* hit = itemAt(t);
   if (hit == tracked_.get()) return;
   if (tracked_) tracked_->setSelected(false);
   tracked_ = hit;
@@ -132,7 +133,7 @@ void Menu::onTouchMoved(const Touch& t) {
 void Menu::onTouchEnded(const Touch& t) {
   if (t.id != touchId_) return;
   Ptr<MenuItem> held = tracked_;
-  const bool inside = held && itemAt(t.getLocation()) == held.get();
+  const bool inside = held && itemAt(t) == held.get();
   letGo();
   if (inside && enabled_) {
     Ptr<Menu> keep(this);  // the handler may replace the scene this menu is in

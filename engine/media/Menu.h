@@ -64,7 +64,7 @@ class Menu : public Node {
 
  private:
   // the front-most enabled, visible item under a point of the view
-  MenuItem* itemAt(Vec2 world) const;
+  MenuItem* itemAt(const Touch& t) const;
   bool onTouchBegan(const Touch& t);
   void onTouchMoved(const Touch& t);
   void onTouchEnded(const Touch& t);

@@ -137,7 +137,7 @@ Vec2 ScrollView::axes(Vec2 v) const {
 
 bool ScrollView::onTouchBegan(const Touch& t) {
   if (!def_.touchEnabled || dragging_ || !visibleUpToRoot(this)) return false;
-  const Vec2 local = convertToNodeSpace(t.getLocation());
+  const Vec2 local = convertTouchToNodeSpace(t);
   if (!Rect({0, 0}, def_.viewSize).containsPoint(local)) return false;
   dragging_ = true;
   touchId_ = t.id;
@@ -150,7 +150,7 @@ bool ScrollView::onTouchBegan(const Touch& t) {
 
 void ScrollView::onTouchMoved(const Touch& t) {
   if (!dragging_ || t.id != touchId_) return;
-  const Vec2 local = convertToNodeSpace(t.getLocation());
+  const Vec2 local = convertTouchToNodeSpace(t);
   const Vec2 delta = axes(local - lastTouch_);
   const double at = now();
   if (delta.x != 0 || delta.y != 0) {

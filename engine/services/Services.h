@@ -2,6 +2,7 @@
 // and a test twin; the app picks which. Pointers are not owned.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -30,7 +31,10 @@ class SystemClock final : public EpochClock {
 class ManualClock final : public EpochClock {
  public:
   explicit ManualClock(int64_t start = 1'700'000'000) : base_(start) {}
-  int64_t nowSeconds() const override { return base_ + static_cast<int64_t>(elapsed_); }
+  // sums of 1/60 s steps fall a hair short of whole seconds; the slack keeps 60 frames = 1 s
+  int64_t nowSeconds() const override {
+    return base_ + static_cast<int64_t>(std::floor(elapsed_ + 1e-6));
+  }
   void set(int64_t seconds) { base_ = seconds; elapsed_ = 0; }
   void advance(double seconds) { elapsed_ += seconds; }
 

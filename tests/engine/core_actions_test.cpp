@@ -151,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(Core, ActionTable, ::testing::ValuesIn(kCases),
 int frameOfEnd(ActionPtr action, int limit = 1000) {
   Stage s;
   int at = 0;
-  s.node->runAction(sequence({std::move(action), call([&] { at = int(s.h.director().frameCount()) + 1; })}));
+  s.node->runAction(sequence({std::move(action), call([&] { at = int(s.h.director().frameCount()); })}));
   for (int i = 0; i < limit && at == 0; ++i) s.h.frames(1);
   return at;
 }
@@ -186,7 +186,7 @@ TEST(ActionTiming, EachStepCapturesItsStartWhenReached) {
 TEST(ActionTiming, RepeatCountsWithCarryOver) {
   Stage s;
   std::vector<int> frames;
-  auto mark = call([&] { frames.push_back(int(s.h.director().frameCount()) + 1); });
+  auto mark = call([&] { frames.push_back(int(s.h.director().frameCount())); });
   s.node->runAction(repeat(sequence({delay(0.125), mark}), 4));
   s.h.frames(60);
   EXPECT_EQ(frames, (std::vector<int>{8, 15, 23, 30}));
@@ -211,7 +211,7 @@ TEST(ActionTiming, RepeatForeverIterationsKeepTheirRhythm) {
   Stage s;
   std::vector<int> frames;
   s.node->runAction(
-      repeatForever(sequence({delay(0.125), call([&] { frames.push_back(int(s.h.director().frameCount()) + 1); })})));
+      repeatForever(sequence({delay(0.125), call([&] { frames.push_back(int(s.h.director().frameCount())); })})));
   s.h.frames(60);
   EXPECT_EQ(frames, (std::vector<int>{8, 15, 23, 30, 38, 45, 53, 60}));
 }

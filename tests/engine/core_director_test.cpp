@@ -159,8 +159,8 @@ TEST(Fade, IncomingTimelineStartsWithTheFadeAndInputWaitsForItsEnd) {
   b->addListener(touch);
   int outgoingTicks = 0;
   a->schedule([&](float) { ++outgoingTicks; }, 0, "tick");
-  b->scheduleOnce([&] { events.push_back("B at " + std::to_string(f.h.director().frameCount() + 1)); }, 1.0, "k");
-  b->runAction(sequence({delay(0.25), call([&] { events.push_back("B action at " + std::to_string(f.h.director().frameCount() + 1)); })}));
+  b->scheduleOnce([&] { events.push_back("B at " + std::to_string(f.h.director().frameCount())); }, 1.0, "k");
+  b->runAction(sequence({delay(0.25), call([&] { events.push_back("B action at " + std::to_string(f.h.director().frameCount())); })}));
 
   f.h.run(sceneWith(a));
   f.h.frames(10);

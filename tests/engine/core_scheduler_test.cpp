@@ -19,7 +19,7 @@ struct Firings {
   std::function<void(float)> every() {
     return [this](float) { frames.push_back(frame()); };
   }
-  int frame() const { return int(s.h.director().frameCount()) + 1; }
+  int frame() const { return int(s.h.director().frameCount()); }
 };
 
 struct ScheduleCase {
