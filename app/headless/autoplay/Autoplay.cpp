@@ -135,31 +135,29 @@ bool tapWhenShown(Driver& d, const std::string& picture, double timeout) {
   return true;
 }
 
-bv::Node* mapScroll(Driver& d) {
-  return d.findIf([](bv::Node& n) { return std::string(n.kindName()) == "ScrollView"; });
-}
-
-// drags the map until the token of `level` sits well inside the visible area, then taps it
+// drags the map until the token of `level` sits inside the visible area, clear of the home
+// button at the top and the strip at the bottom, then taps it
 bool openFromMap(Driver& d, int level) {
   bv::Size visible = d.director().getVisibleSize();
+  float low = visible.height * 0.1f, high = visible.height * 0.86f;
+  float lastY = -1e9f;
   for (int attempt = 0; attempt < 12; ++attempt) {
     bv::Node* token = d.findTag(100 + level);
     if (!token) return false;
     bv::Vec2 c = Driver::center(*token);
-    float low = visible.height * 0.25f, high = visible.height * 0.7f;
-    if (c.y >= low && c.y <= high) {
+    bool stuck = std::fabs(c.y - lastY) < 1;  // the map is at its end: take what we have
+    if ((c.y >= low && c.y <= high) || (stuck && c.y > 0 && c.y < visible.height)) {
       d.tap(c);
       return d.waitFor([&] { return d.sceneName() != "Level_Screen"; }, 5);
     }
+    lastY = c.y;
     // move the map so the token comes towards the middle; a slow drag barely coasts
     float dy = visible.height * 0.5f - c.y;
     dy = std::clamp(dy, -visible.height * 0.4f, visible.height * 0.4f);
     float x = visible.width * 0.5f;
     float y0 = visible.height * 0.5f - dy * 0.5f;
     d.drag({x, y0}, {x, y0 + dy}, 40);
-    // let any deceleration settle
-    d.wait(2.0);
-    (void)mapScroll(d);
+    d.wait(2.0);  // let any deceleration settle
   }
   return false;
 }
