@@ -7,6 +7,10 @@
 #include "dressup/Dressup_View_Planner.h"
 #include "dressup/Makup_up.h"
 #include "dressup/Makup_up_Planner.h"
+#include "home/Cleaning_House.h"
+#include "home/Dinner_View.h"
+#include "home/Stage_Decoration.h"
+#include "home/Wedding_View.h"
 #include "kit/PlaceholderLevel.h"
 // a level's own header goes here when its scene lands, one line each
 
@@ -21,10 +25,10 @@ constexpr LevelEntry kLevels[] = {
     {5, "Dressup_View", LevelFamily::ItemPanel, &Dressup_View::createScene},
     {6, "Boy_Spa", LevelFamily::Activity, &PlaceholderLevel::createScene<6>},
     {7, "Boy_Dressup_View", LevelFamily::ItemPanel, &Boy_Dressup_View::createScene},
-    {8, "Stage_Decoration", LevelFamily::Activity, &PlaceholderLevel::createScene<8>},
-    {9, "Wedding_View", LevelFamily::Activity, &PlaceholderLevel::createScene<9>},
-    {10, "Cleaning_House", LevelFamily::Activity, &PlaceholderLevel::createScene<10>},
-    {11, "Dinner_View", LevelFamily::Activity, &PlaceholderLevel::createScene<11>},
+    {8, "Stage_Decoration", LevelFamily::Activity, &Stage_Decoration::createScene},
+    {9, "Wedding_View", LevelFamily::Activity, &Wedding_View::createScene},
+    {10, "Cleaning_House", LevelFamily::Activity, &Cleaning_House::createScene},
+    {11, "Dinner_View", LevelFamily::Activity, &Dinner_View::createScene},
 };
 static_assert(std::size(kLevels) == levels::kLast - levels::kFirst + 1);
 
