@@ -23,7 +23,7 @@ const Pose& brideDu() {
                       {{254, 690}, {256, 440}, {254, 200}},
                       {{280, 690}, {282, 440}, {284, 200}},
                       {234, 884}, {300, 884}, {252, 770}, {282, 770}, {240, 690}, {294, 690},
-                      13, 21, 10, 870};
+                      16, 25, 11, 870};
   return p;
 }
 const Pose& groomDu() {
@@ -41,7 +41,7 @@ const Pose& plannerDu() {
                       {{308, 640}, {306, 390}, {304, 172}},
                       {{330, 640}, {333, 390}, {336, 172}},
                       {282, 856}, {356, 856}, {301, 700}, {337, 700}, {292, 640}, {346, 640},
-                      13, 19, 10, 852};
+                      15, 23, 10, 852};
   return p;
 }
 const Pose& brideWd() {
@@ -497,7 +497,7 @@ void plannerShoes(cairo_t* cr, int k) {
       roundRect(cr, a.x - 13, a.y - 30, 26, 90, 8);
       fillLine(cr, c, lw);
     }
-    ellipse(cr, a.x + dx, a.y - 24, 18, 9);
+    ellipse(cr, a.x + dx, a.y - 22, 22, 11);
     fillLine(cr, c, lw);
     if (style == 0) {  // heel
       polygon(cr, {{a.x - dx * 1.6, a.y - 26}, {a.x - dx * 1.6 + 3, a.y - 44}, {a.x - dx * 1.6 - 3, a.y - 44}});
@@ -612,7 +612,7 @@ bool drawWorn(cairo_t* cr, const std::string& fig, const std::string& part, int 
   else if (part == "gloves" && p) gloves(cr, *p, k, lw);
   else if (part == "bouquet" && p) {
     P h = p->armR[3];
-    if (fig == "du.bride") drawBouquet(cr, {428, 958}, 40, k);
+    if (fig == "du.bride") drawBouquet(cr, {404, 924}, 40, k);
     else drawBouquet(cr, {(p->armL[3].x + h.x) / 2, h.y + 6}, 34, k);
   } else if (part == "suit" && p) suit(cr, fig, k, false);
   else if (part == "brooch") drawBrooch(cr, fig == "du.groom" ? P{348, 807} : P{f.c.x + 28, f.chin - 70}, 16, k);

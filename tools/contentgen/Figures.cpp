@@ -530,7 +530,7 @@ void drawNecklace(cairo_t* cr, const Face& f, int k) {
   Rgb c = itemColour(k);
   Rgb metal = (k % 2) ? pal::gold : hex(0xd8dce8);
   P p = f.neck;
-  double w = f.neckW * 1.6, lift = f.neckW * 1.9;
+  double w = f.neckW * 1.25, lift = f.neckW * 1.45;
   double lw = std::max(1.2, f.lw() * 0.8);
   int style = (k - 1) % 5;
   auto arcPoint = [&](double t) {  // t in [0,1] along a U from left to right through the pendant

@@ -303,6 +303,10 @@ std::vector<std::string> Manifest::names() const {
 bool nameMatches(const std::string& codeName, const std::string& fileName) {
   bool hasConv = codeName.find('%') != std::string::npos || codeName.find("{}") != std::string::npos;
   if (!hasConv) return codeName == fileName;
+  return std::regex_match(fileName, codeNameRegex(codeName));
+}
+
+std::regex codeNameRegex(const std::string& codeName) {
   std::string re;
   for (size_t i = 0; i < codeName.size(); ++i) {
     char c = codeName[i];
@@ -329,7 +333,7 @@ bool nameMatches(const std::string& codeName, const std::string& fileName) {
       re += c;
     }
   }
-  return std::regex_match(fileName, std::regex(re));
+  return std::regex(re);
 }
 
 }  // namespace content

@@ -9,6 +9,7 @@
 
 #include <map>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -72,5 +73,7 @@ std::optional<std::vector<int>> parseIndexList(const std::string& text);
 // pattern or a "{}" format matches when its conversions can stand for whole numbers (or any
 // text, for %s and {})
 bool nameMatches(const std::string& codeName, const std::string& fileName);
+// the same test compiled once, for matching one name from code against many files
+std::regex codeNameRegex(const std::string& codeName);
 
 }  // namespace content

@@ -643,12 +643,17 @@ void stageLayer(cairo_t* cr, const std::string& layer, int v) {
 }
 
 void stageSymbol(cairo_t* cr, const std::string& layer, double s) {
+  // each layer is shown whole: its own centre and scale
+  double k = 0.14, cy = 500;
+  if (layer == "canopy") k = 0.13, cy = 680;
+  else if (layer == "carpet") k = 0.17, cy = 200;
+  else if (layer == "vases") k = 0.13, cy = 390;
+  else if (layer == "platform") k = 0.15, cy = 400;
+  else if (layer == "lanterns") k = 0.2, cy = 290;
+  else if (layer == "backdrop") k = 0.15, cy = 680;
   cairo_save(cr);
-  cairo_scale(cr, s, s);
-  cairo_translate(cr, -320, -560);
-  cairo_translate(cr, 320, 560);
-  cairo_scale(cr, 0.12, 0.12);
-  cairo_translate(cr, -320, layer == "canopy" ? -700 : (layer == "carpet" ? -200 : (layer == "platform" ? -400 : -500)));
+  cairo_scale(cr, s * k, s * k);
+  cairo_translate(cr, -320, -cy);
   stageLayer(cr, layer, 1);
   cairo_restore(cr);
 }

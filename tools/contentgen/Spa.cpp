@@ -238,7 +238,7 @@ void spaFace(cairo_t* cr, const Face& f, bool groom) {
   hs.baseHair = false;
   drawHead(cr, f, hs);
   if (groom) {
-    drawBoyHair(cr, f, 3 + 5);  // short and slicked, held back by a band
+    drawBoyHair(cr, f, 7);  // a dark brown quiff, held back by a band
     cairo_move_to(cr, f.c.x - f.hw * 1.02, f.top - f.H() * 0.2);
     cairo_curve_to(cr, f.c.x - f.hw * 0.6, f.top - f.H() * 0.08, f.c.x + f.hw * 0.6, f.top - f.H() * 0.08,
                    f.c.x + f.hw * 1.02, f.top - f.H() * 0.2);
@@ -380,8 +380,6 @@ void registerSpa(Painters& m) {
         fill(cr, alpha(pal::white, 0.4));
       }
     // a window with a plant and a shelf of towels, visible around the face
-    roundRectC(cr, 40, 1060, 150, 200, 20);
-    fillLine(cr, hex(0xbfe6ff), 4);
     for (int i = 0; i < 3; ++i) {
       roundRectC(cr, 575, 1000 - i * 40, 90, 34, 10);
       fillLine(cr, blue ? pal::sky : pal::pink, 3);

@@ -277,9 +277,9 @@ static void homeBg(Canvas& c, const Job& j) {
     circle(cr, q.x, q.y, 6);
     fill(cr, pal::gold);
   }
+  confettiDots(c, r, 60, 0.6);
   bust(cr, faceOf("home.groom"), pal::navy, true);
   bust(cr, faceOf("home.bride"), pal::white, false);
-  confettiDots(c, r, 60, 0.6);
 }
 
 static void homeTitle(Canvas& c, const Job& j) {
@@ -393,6 +393,7 @@ static void morePopup(Canvas& c, const Job&) {
 static void splashBg(Canvas& c, const Job&) { softSky(c, pal::white, hex(0xfff8fb)); }
 static void splashTexture(Canvas& c, const Job& j) {
   cairo_t* cr = c.cr;
+  cairo_translate(cr, c.cx, c.cy);
   Rng& r = j.rng;
   for (int i = 0; i < 9; ++i) {
     double x = r.range(-200, 200), y = r.range(-100, 100);
@@ -414,6 +415,7 @@ static void splashText(Canvas& c, const Job& j) {
   std::string before = t.substr(0, slot), after = t.substr(slot + 1);
   double wb = textWidth(c.cr, before, st.size), wa = textWidth(c.cr, after, st.size);
   double slotW = 88;
+  cairo_translate(c.cr, c.cx, c.cy);
   text(c.cr, before, gapX - slotW / 2 - wb / 2, -10, st);
   text(c.cr, after, gapX + slotW / 2 + wa / 2, -10, st);
 }
@@ -427,7 +429,7 @@ static void splashLetter(Canvas& c, const Job&) {
   fill(cr, pal::ink);
   circle(cr, 10, 4, 4);
   fill(cr, pal::ink);
-  cairo_arc(cr, 0, -8, 8, 0.15 * M_PI, 0.85 * M_PI);
+  cairo_arc(cr, 0, -4, 8, 1.15 * M_PI, 1.85 * M_PI);
   line(cr, pal::ink, 2.5);
 }
 static void splashCap(Canvas& c, const Job&) {
