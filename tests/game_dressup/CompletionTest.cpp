@@ -79,6 +79,24 @@ TEST_F(DressupTest, EveryCategoryVisitedFinishesTheLevelOnceAndDoneLeaves) {
   }
 }
 
+TEST_F(DressupTest, TheDoneButtonAndTheStripStayOnScreenInEveryWindow) {
+  for (bv::Size window : {bv::Size{640, 1136}, bv::Size{1080, 2340}, bv::Size{1536, 2048},
+                          bv::Size{2340, 1080}}) {
+    SCOPED_TRACE(testing::Message() << window.width << "x" << window.height);
+    ItemPanelScene* s = launch(&Dressup_View::createScene, window);
+    bv::Size visible = h().director().getVisibleSize();
+    bv::Vec2 done = h().worldPosition(s->doneButton());
+    EXPECT_GT(done.x, 0);
+    EXPECT_LT(done.x, visible.width);
+    EXPECT_GT(done.y, 0);
+    EXPECT_LT(done.y, visible.height);
+    // the strip panel and the figure share the middle of the visible area
+    EXPECT_NEAR(h().worldPosition(s->stripPanel).x, visible.width / 2, 0.5);
+    bv::Node* body = h().findByPicture("Dressup_Body.png");
+    EXPECT_NEAR(h().worldPosition(body).x, visible.width / 2, 0.5);
+  }
+}
+
 TEST_F(DressupTest, ComingBackStartsWithNoCategoryVisited) {
   ItemPanelScene* s = launch(&Boy_Dressup_View::createScene);
   settle();
