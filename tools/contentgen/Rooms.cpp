@@ -492,7 +492,10 @@ void cleanTool(cairo_t* cr, const std::string& tool, P tip) {
 // ---------------------------------------------------------------- stage
 
 void stageLayer(cairo_t* cr, const std::string& layer, int v) {
-  Rgb c = itemColour(v), c2 = itemColour(v + 5);
+  // each layer starts from its own colour so that the first variants do not all match
+  int shift = layer == "carpet" ? 7 : layer == "vases" ? 5 : layer == "platform" ? 2 : layer == "lanterns" ? 3
+            : layer == "backdrop" ? 9 : 0;
+  Rgb c = itemColour(v + shift), c2 = itemColour(v + shift + 5);
   int style = (v - 1) % 5;
   if (layer == "platform") {
     ellipse(cr, 320, 378, 250, 62);
