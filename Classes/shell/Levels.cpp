@@ -10,6 +10,8 @@
 #include "home/Stage_Decoration.h"
 #include "home/Wedding_View.h"
 #include "kit/PlaceholderLevel.h"
+#include "spa/Boy_Spa.h"
+#include "spa/Spa_View.h"
 // a level's own header goes here when its scene lands, one line each
 
 namespace {
@@ -18,10 +20,10 @@ namespace {
 constexpr LevelEntry kLevels[] = {
     {1, "Makup_up_Planner", LevelFamily::ItemPanel, &Makup_up_Planner::createScene},
     {2, "Dressup_View_Planner", LevelFamily::ItemPanel, &Dressup_View_Planner::createScene},
-    {3, "Spa_View", LevelFamily::Activity, &PlaceholderLevel::createScene<3>},
+    {3, "Spa_View", LevelFamily::Activity, &Spa_View::createScene},
     {4, "Makup_up", LevelFamily::ItemPanel, &Makup_up::createScene},
     {5, "Dressup_View", LevelFamily::ItemPanel, &Dressup_View::createScene},
-    {6, "Boy_Spa", LevelFamily::Activity, &PlaceholderLevel::createScene<6>},
+    {6, "Boy_Spa", LevelFamily::Activity, &Boy_Spa::createScene},
     {7, "Boy_Dressup_View", LevelFamily::ItemPanel, &Boy_Dressup_View::createScene},
     {8, "Stage_Decoration", LevelFamily::Activity, &Stage_Decoration::createScene},
     {9, "Wedding_View", LevelFamily::Activity, &Wedding_View::createScene},
