@@ -7,6 +7,8 @@
 #include "dressup/Dressup_View_Planner.h"
 #include "dressup/Makup_up.h"
 #include "dressup/Makup_up_Planner.h"
+#include "home/Cleaning_House.h"
+#include "home/Dinner_View.h"
 #include "home/Stage_Decoration.h"
 #include "home/Wedding_View.h"
 #include "kit/PlaceholderLevel.h"
@@ -27,8 +29,8 @@ constexpr LevelEntry kLevels[] = {
     {7, "Boy_Dressup_View", LevelFamily::ItemPanel, &Boy_Dressup_View::createScene},
     {8, "Stage_Decoration", LevelFamily::Activity, &Stage_Decoration::createScene},
     {9, "Wedding_View", LevelFamily::Activity, &Wedding_View::createScene},
-    {10, "Cleaning_House", LevelFamily::Activity, &PlaceholderLevel::createScene<10>},
-    {11, "Dinner_View", LevelFamily::Activity, &PlaceholderLevel::createScene<11>},
+    {10, "Cleaning_House", LevelFamily::Activity, &Cleaning_House::createScene},
+    {11, "Dinner_View", LevelFamily::Activity, &Dinner_View::createScene},
 };
 static_assert(std::size(kLevels) == levels::kLast - levels::kFirst + 1);
 
