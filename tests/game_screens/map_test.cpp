@@ -128,12 +128,12 @@ TEST_F(MapTest, EveryTokenOpensItsLevelWhateverIsFinished) {
     SCOPED_TRACE(row.sceneClass);
     Level_Screen* map = openMap();
     game.h().step(1.5);
+    EXPECT_EQ(map->token(row.number)->getTag(), 100 + row.number);
     bringIntoView(map, row.number);
     tapToken(map, row.number);
-    game.h().step(0.65);
+    game.h().step(0.65);  // the map is gone now
     EXPECT_EQ(Which_Level, row.number);
     EXPECT_EQ(levelShown(), row.sceneClass);
-    EXPECT_EQ(map->token(row.number)->getTag(), 100 + row.number);
   }
 }
 
