@@ -564,8 +564,7 @@ void ItemPanelScene::finishReward() {
 
 void ItemPanelScene::pressDone() {
   NativeBridge::SetPrefsBool(format1("Level_Lock_%d", def_.doneLockNumber), true);
-  // input stays off: the scene is left
-  unschedule(kTouchOnKey);
+  // input stays off (a pending switch-on is dropped too): the scene is left
   set_touch_off();
   GameHelper::Tap_sound();
   doneButton()->stopAllActions();
