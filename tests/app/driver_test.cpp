@@ -8,6 +8,7 @@
 
 #include "app/GameApp.h"
 #include "app/Options.h"
+#include "app/headless/HeadlessRunner.h"
 #include "app/headless/Script.h"
 
 namespace {
@@ -122,6 +123,31 @@ TEST(StateDump, HasEverySectionOfTheStableInterface) {
   EXPECT_NE(globals.find("\"Which_Level\""), std::string::npos);
   std::string store = state.find("store")->dump();
   EXPECT_NE(store.find("\"isGameLaunchFirstTime\":true"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// a bad script stops before the game starts, with exit code 2
+TEST(HeadlessRunner, BadScriptExitsWithTwo) {
+  auto dir = std::filesystem::temp_directory_path() / "bloomveil-driver-test";
+  std::filesystem::create_directories(dir);
+  const std::pair<const char*, const char*> scripts[] = {
+      {"unknown.txt", "wait 1\nfly 1 2\n"}, {"number.txt", "tap 1 one\n"}};
+  for (auto& [name, text] : scripts) {
+    std::ofstream(dir / name) << text;
+    app::Options o;
+    o.headless = true;
+    o.quiet = true;
+    o.scriptFile = (dir / name).string();
+    o.storeFile = (dir / "runner.db").string();
+    EXPECT_EQ(app::runHeadless(o), 2) << name;
+  }
+  app::Options missing;
+  missing.headless = true;
+  missing.scriptFile = (dir / "no-such-script.txt").string();
+  EXPECT_EQ(app::runHeadless(missing), 2);
 }
 
 }  // namespace
