@@ -752,17 +752,19 @@ void registerUi(Painters& m) {
   m["ui.popup"] = [](Canvas& c, const Job& j) {
     popupFrame(c.cr, c.w, c.h, j.hint("icon") == "video" ? pal::orange : pal::blue);
     cairo_save(c.cr);
-    cairo_translate(c.cr, 0, 70);
-    circle(c.cr, 0, 0, 52);
+    // icon and words keep to the upper half: the scenes put their buttons 80 to 90 units
+    // below the popup's centre
+    cairo_translate(c.cr, 0, 122);
+    circle(c.cr, 0, 0, 44);
     fillLine(c.cr, j.hint("icon") == "video" ? pal::orange : pal::sky, 4);
-    symbol(c.cr, j.hint("icon"), 42);
+    symbol(c.cr, j.hint("icon"), 36);
     cairo_restore(c.cr);
     TextStyle st;
-    st.size = 40;
+    st.size = 36;
     st.fill = pal::white;
     st.outline = pal::ink;
-    st.outlineWidth = 7;
-    textBox(c.cr, j.text(), 0, -25, c.w - 90, 100, st);
+    st.outlineWidth = 6;
+    textBox(c.cr, j.text(), 0, 36, c.w - 90, 84, st);
   };
   m["ui.button"] = [](Canvas& c, const Job& j) {
     std::string s = j.hint("symbol");
