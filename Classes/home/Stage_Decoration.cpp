@@ -89,7 +89,7 @@ std::array<bv::Sprite*, Stage_Decoration::kLayers + 1> Stage_Decoration::addDeco
 }
 
 void Stage_Decoration::runStartGate(bv::Node& node, double seconds) {
-  node.runAction(bv::delay(seconds), kGateActionTag);
+  node.runAction(bv::delay(seconds));
 }
 
 bool Stage_Decoration::startGated(const bv::Node& node) {

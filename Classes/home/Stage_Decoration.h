@@ -29,8 +29,6 @@ class Stage_Decoration : public LevelFrame {
   // touch pause after a handled button tap, and before the Done button leaves (s)
   static constexpr float kButtonPause = 0.31f;
   static constexpr float kDonePause = 0.75f;
-  // tag of the sand's opening delay
-  static constexpr int kGateActionTag = 7001;
 
   static bv::Ptr<bv::Scene> createScene();
   bool init() override;
@@ -51,7 +49,8 @@ class Stage_Decoration : public LevelFrame {
   // given their z-orders (zOrders[k - 1] for layer k); entry 0 of the result stays null
   static std::array<bv::Sprite*, kLayers + 1> addDecorLayers(bv::Node& parent,
                                                              const std::array<int, kLayers>& zOrders);
-  // runs a plain delay on `node` that gates the scene's touches while it lasts
+  // a plain delay on `node` (the sand, which runs nothing else) that gates every touch phase
+  // of the scene while it lasts
   static void runStartGate(bv::Node& node, double seconds);
   static bool startGated(const bv::Node& node);
 
