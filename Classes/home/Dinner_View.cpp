@@ -161,7 +161,8 @@ void Dinner_View::buildTable() {
   secondGlass = put(table, "Dinner_Use_Food_8.png", kSecondGlassAt, 0, false);
   bv::Sprite* glasses[2] = {tableFood[8], secondGlass};
   for (size_t g = 0; g < 2; ++g) {
-    auto bar = bv::ProgressBar::create("Dinner_Use_Food_8_1.png", bv::ProgressBar::Direction::FromBottom);
+    auto bar = bv::ProgressBar::create("Dinner_Use_Food_8_1.png",
+                                       bv::ProgressBar::Direction::FromBottom);
     bar->setPercentage(100);
     bar->setPosition(kGlassLevelAt);
     bar->setVisible(false);

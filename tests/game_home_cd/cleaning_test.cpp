@@ -84,7 +84,8 @@ TEST_F(CleaningTest, StartUpGateBinAndOpeningSound) {
   EXPECT_NEAR(swipe[0]->time, 1.0, kFrame);
 
   h().step(0.1);
-  for (bv::Sprite* bin : {s->binBack, s->binFront}) EXPECT_EQ(bin->getPosition(), Cleaning_House::kBinShown);
+  for (bv::Sprite* bin : {s->binBack, s->binFront})
+    EXPECT_EQ(bin->getPosition(), Cleaning_House::kBinShown);
   down(origin);
   EXPECT_EQ(s->selectedDart, 1);
 }
@@ -242,7 +243,8 @@ TEST_F(CleaningTest, EachToolRubsItsOwnDirtAwayAndHandsOver) {
     if (t < Cleaning_House::kTools) {
       // the next one waited 0.5 s and took 0.5 s to come in
       stepTo(std::max(h().time(), finishedAt + 1.0));
-      EXPECT_EQ(s->toolSprite[size_t(t + 1)]->getPosition(), Cleaning_House::toolDef(t + 1).workingAt);
+      EXPECT_EQ(s->toolSprite[size_t(t + 1)]->getPosition(),
+                Cleaning_House::toolDef(t + 1).workingAt);
     }
   }
   EXPECT_EQ(Is_Level_Complated[Cleaning_House::kLevel], 1);

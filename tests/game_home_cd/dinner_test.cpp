@@ -205,7 +205,8 @@ TEST_F(DinnerTest, FeedingWalkMarkersProbeHeightsAndSendingBack) {
   const Step steps[] = {
       {1, Dinner_View::kGroomMarker, 75, 2},  {2, Dinner_View::kBrideMarker, 75, 3},
       {3, Dinner_View::kGroomMarker, 75, 4},  {4, Dinner_View::kBrideMarker, 75, 8},
-      {8, Dinner_View::kGroomMarker, 125, 9}, {Dinner_View::kSecondGlass, Dinner_View::kBrideMarker, 125, 10},
+      {8, Dinner_View::kGroomMarker, 125, 9},
+      {Dinner_View::kSecondGlass, Dinner_View::kBrideMarker, 125, 10},
   };
   settle();
   serveAll();

@@ -35,7 +35,8 @@ bool playCleaning(Driver& d) {
   for (int i = 1; i <= Cleaning_House::kDarts; ++i) {
     bv::Sprite* dart = s->dartSprite[size_t(i)];
     if (!d.waitFor(touchReady, 3)) return false;
-    d.drag(Driver::center(*dart), world(Cleaning_House::kDropZoneAt - Cleaning_House::kDartHold), 6);
+    const bv::Vec2 onZone = Cleaning_House::kDropZoneAt - Cleaning_House::kDartHold;
+    d.drag(Driver::center(*dart), world(onZone), 6);
     if (!d.waitFor([&] { return s->dartsBinned == i; }, 1)) {
       d.note("rubbish " + std::to_string(i) + " did not go into the bin");
       return false;
