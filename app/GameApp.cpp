@@ -44,10 +44,14 @@ GameApp::GameApp(const GameConfig& config)
     clock_ = std::make_unique<bv::SystemClock>();
   }
   content_ = std::make_unique<bv::Content>(contentDir_, &log_);
-  if (config.virtualTime) {
+  if (config.virtualTime && config.realAudio) {
+    audio_ = std::make_unique<bv::SdlAudio>(*content_, &log_);
+  } else if (config.virtualTime) {
     auto rec = std::make_unique<bv::AudioRecorder>();
     audioRecorder_ = rec.get();
     audio_ = std::move(rec);
+  }
+  if (config.virtualTime) {
     auto links = std::make_unique<bv::LinkRecorder>(&log_);
     linkRecorder_ = links.get();
     links_ = std::move(links);

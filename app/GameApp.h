@@ -35,6 +35,9 @@ struct GameConfig {
   bv::Host* externalHost = nullptr;  // with HostKind::External (the JNI host)
   bool autoDismissAdverts = false;   // simulated adverts close by themselves (headless)
   bool logToStderr = true;
+  // with virtualTime: decode and play sounds through SDL (a dummy device in tests) instead of
+  // recording them, so broken sound files are found
+  bool realAudio = false;
 };
 
 class GameApp {

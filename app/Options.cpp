@@ -12,6 +12,12 @@ bool parseUint(const std::string& s, uint32_t& out) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
+bool parseUint64(const std::string& s, uint64_t& out) {
+  if (s.empty()) return false;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
 }  // namespace
 
 bool parseWindowSize(const std::string& text, int& width, int& height) {
@@ -103,6 +109,23 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       }
     } else if (a == "--content-report") {
       if (!value(o.contentReport)) return std::nullopt;
+    } else if (a == "--monkey") {
+      if (!value(v)) return std::nullopt;
+      if (!parseUint64(v, o.monkeyEvents)) {
+        error = "--monkey wants a number of events, not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--monkey-no-jumps") {
+      o.monkeyJumps = false;
+    } else if (a == "--journal") {
+      if (!value(o.journalFile)) return std::nullopt;
+    } else if (a == "--audio") {
+      if (!value(v)) return std::nullopt;
+      if (v != "real" && v != "record") {
+        error = "--audio wants real or record, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.realAudio = v == "real";
     } else {
       error = "unknown argument '" + a + "'";
       return std::nullopt;
@@ -116,7 +139,9 @@ std::string usage() {
          "       bloomveil --headless [--window WxH] [--content DIR] [--store FILE] [--seed N]\n"
          "                 [--script FILE] [--autoplay] [--dump FILE] [--host record|auto]\n"
          "                 [--profile FILE] [--content-report FILE] [--quiet]\n"
-         "                 [--store-fresh] [--expect-finished N[,N...]]\n";
+         "                 [--store-fresh] [--expect-finished N[,N...]]\n"
+         "                 [--monkey EVENTS [--monkey-no-jumps]] [--journal FILE]\n"
+         "                 [--audio record|real]\n";
 }
 
 }  // namespace app

@@ -26,6 +26,11 @@ struct Options {
   std::vector<int> expectFinished;  // levels that must be finished when the script ends
   bool quiet = false;
   bool help = false;
+  // the monkey (headless): this many random events after the script, seeded by --seed
+  uint64_t monkeyEvents = 0;
+  bool monkeyJumps = true;          // the monkey may open levels straight away
+  std::string journalFile;          // every store write journalled here (killed-process runs)
+  bool realAudio = false;           // headless decodes and plays sounds through SDL
 };
 
 // parses argv; on a bad argument returns nullopt and fills `error`

@@ -206,6 +206,13 @@ void NativeAdNetwork::bannerAdScaleGet(float bannerHeightPixels) {
     bv::logf("bannerAdScaleGet %f before launch: no screen height, ignored", bannerHeightPixels);
     return;
   }
+  // a banner is somewhere between nothing and the whole screen; anything else would scale the
+  // scene to nothing, mirror it or make it NaN
+  if (!(bannerHeightPixels >= 0 && bannerHeightPixels < CurscreenSize.height)) {
+    bv::logf("bannerAdScaleGet %f: not a banner height on a screen %.0f pixels high, ignored",
+             bannerHeightPixels, CurscreenSize.height);
+    return;
+  }
   ads->SetViewScale(1 - bannerHeightPixels / CurscreenSize.height, 1);
 }
 

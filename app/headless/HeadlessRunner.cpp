@@ -3,10 +3,12 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 
 #include "app/GameApp.h"
+#include "app/headless/Monkey.h"
 #include "app/headless/Script.h"
 #include "app/headless/autoplay/Autoplay.h"
 #include "engine/services/Content.h"
@@ -147,12 +149,30 @@ int runHeadless(const Options& o) {
   cfg.host = o.host == "auto" ? GameConfig::HostKind::Simulated : GameConfig::HostKind::Record;
   cfg.autoDismissAdverts = true;
   cfg.logToStderr = !o.quiet;
+  cfg.realAudio = o.realAudio;
   GameApp game(cfg);
   HeadlessDriver driver(game);
+  std::unique_ptr<Monkey> monkey;
+  if (o.monkeyEvents > 0 || !o.journalFile.empty()) {
+    MonkeyOptions mo;
+    mo.events = o.monkeyEvents;
+    mo.seed = o.seed.value_or(1);
+    mo.journal = o.journalFile;
+    mo.levelJumps = o.monkeyJumps;
+    // made before the launch, so that its journal sees the first-launch writes
+    monkey = std::make_unique<Monkey>(game, mo);
+  }
   game.launch();
 
   int code = 0;
   if (!script.empty()) code = runScript(game, driver, script, o.scriptFile);
+
+  if (code == 0 && o.monkeyEvents > 0) {
+    MonkeyReport r = monkey->run();
+    std::printf("%s", r.describe().c_str());
+    std::fflush(stdout);
+    if (!r.ok()) code = 1;
+  }
 
   if (code == 0 && o.autoplay) {
     autoplay::Result r = autoplay::playWholeGame(driver);
