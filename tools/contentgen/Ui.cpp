@@ -407,10 +407,10 @@ static void splashText(Canvas& c, const Job& j) {
   std::string t = j.text();
   double gapX = std::stod(j.hint("gap", "439")) - c.cx;
   TextStyle st;
-  st.size = 84;
+  st.size = 64;
   st.fill = pal::rose;
   st.outline = pal::ink;
-  st.outlineWidth = 8;
+  st.outlineWidth = 7;
   size_t slot = t.find(' ', t.find(' ') + 1);
   std::string before = t.substr(0, slot), after = t.substr(slot + 1);
   double wb = textWidth(c.cr, before, st.size), wa = textWidth(c.cr, after, st.size);
@@ -421,10 +421,11 @@ static void splashText(Canvas& c, const Job& j) {
 }
 static void splashLetter(Canvas& c, const Job&) {
   cairo_t* cr = c.cr;
-  ellipse(cr, 0, -2, 38, 52);
-  line(cr, pal::ink, 30);
-  ellipse(cr, 0, -2, 38, 52);
-  line(cr, pal::orange, 20);
+  // the ring and its outline stay inside the 88 x 120 picture
+  ellipse(cr, 0, -2, 29, 44);
+  line(cr, pal::ink, 24);
+  ellipse(cr, 0, -2, 29, 44);
+  line(cr, pal::orange, 15);
   circle(cr, -10, 4, 4);
   fill(cr, pal::ink);
   circle(cr, 10, 4, 4);
