@@ -9,6 +9,7 @@
 
 #include "app/GameApp.h"
 #include "app/headless/Monkey.h"
+#include "app/headless/Profiler.h"
 #include "app/headless/Script.h"
 #include "app/headless/autoplay/Autoplay.h"
 #include "engine/services/Content.h"
@@ -29,11 +30,17 @@ bool writeFile(const std::string& path, const std::string& text) {
 
 class HeadlessDriver final : public autoplay::Driver {
  public:
-  explicit HeadlessDriver(GameApp& game) : game_(game) {}
+  // with a profiler every frame is drawn and timed
+  HeadlessDriver(GameApp& game, Profiler* profiler) : game_(game), profiler_(profiler) {}
   bv::Director& director() override { return game_.director(); }
   void wait(double seconds) override { frames(int(std::llround(seconds / kFrame))); }
   void frames(int n) override {
-    for (int i = 0; i < n; ++i) game_.step(kFrame);
+    for (int i = 0; i < n; ++i) {
+      if (profiler_)
+        profiler_->frame(kFrame);
+      else
+        game_.step(kFrame);
+    }
   }
   void down(bv::Vec2 p) override { phase(bv::TouchPhase::Began, p); }
   void move(bv::Vec2 p) override { phase(bv::TouchPhase::Moved, p); }
@@ -49,6 +56,7 @@ class HeadlessDriver final : public autoplay::Driver {
     frames(1);
   }
   GameApp& game_;
+  Profiler* profiler_;
 };
 
 // opens level n as the level map does: the chosen level, then its scene through a short fade
@@ -151,7 +159,9 @@ int runHeadless(const Options& o) {
   cfg.logToStderr = !o.quiet;
   cfg.realAudio = o.realAudio;
   GameApp game(cfg);
-  HeadlessDriver driver(game);
+  std::unique_ptr<Profiler> profiler;
+  if (!o.profileFile.empty()) profiler = std::make_unique<Profiler>(game);
+  HeadlessDriver driver(game, profiler.get());
   std::unique_ptr<Monkey> monkey;
   if (o.monkeyEvents > 0 || !o.journalFile.empty()) {
     MonkeyOptions mo;
@@ -196,6 +206,10 @@ int runHeadless(const Options& o) {
     if (code == 0) code = 2;
   }
   if (!o.contentReport.empty()) writeContentReport(game, o.contentReport);
+  if (profiler && !profiler->write(o.profileFile)) {
+    std::fprintf(stderr, "bloomveil: cannot write profile '%s'\n", o.profileFile.c_str());
+    if (code == 0) code = 2;
+  }
   return code;
 }
 

@@ -172,10 +172,7 @@ void Director::drawFrame(DrawList& out) {
   out.clear();
   DrawContext ctx{out, AffineTransform::identity(), 255, false, {}, this};
   double p = fadeProgress();
-  Scene* shown = running_.get();
-  // from the middle of a fade on, the incoming scene shows under the black
-  if (fading_ && fadeElapsed_ + kTimeEpsilon >= fadeLength_ * 0.5) shown = incoming_.get();
-  if (shown) shown->visit(ctx);
+  if (Scene* shown = getShownScene()) shown->visit(ctx);
   if (fading_) {
     double black = p < 0.5 ? p * 2 : 2 - p * 2;
     DrawItem shade;
@@ -220,6 +217,12 @@ void Director::replaceScene(Ptr<Scene> scene, double fadeSeconds) {
   }
   pending_ = std::move(scene);
   pendingFade_ = fadeSeconds > 0 ? fadeSeconds : 0;
+}
+
+Scene* Director::getShownScene() const {
+  // from the middle of a fade on, the incoming scene shows under the black
+  if (fading_ && fadeElapsed_ + kTimeEpsilon >= fadeLength_ * 0.5) return incoming_.get();
+  return running_.get();
 }
 
 double Director::fadeProgress() const {

@@ -84,6 +84,8 @@ class Director {
   void replaceScene(Ptr<Scene> scene, double fadeSeconds);  // through black
   Scene* getRunningScene() const { return running_.get(); }
   Scene* getIncomingScene() const { return incoming_.get(); }
+  // the scene drawFrame shows: the running one, or the incoming one from the middle of a fade
+  Scene* getShownScene() const;
   bool isTransitioning() const { return fading_; }
   bool isReplacementPending() const { return static_cast<bool>(pending_); }
   // how far a running fade has gone, 0..1

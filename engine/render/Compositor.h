@@ -14,7 +14,12 @@ namespace bv {
 struct Framebuffer {
   int width = 0, height = 0;
   std::vector<uint32_t> pixels;  // premultiplied ARGB32, rows top to bottom
-  void resize(int w, int h) { width = w; height = h; pixels.assign(size_t(w) * h, 0); }
+  // which compose drew these pixels last (0: none, or not known); a compositor that finds its
+  // own last frame here redraws only what changed
+  uint64_t stamp = 0;
+  void resize(int w, int h) { width = w; height = h; pixels.assign(size_t(w) * h, 0); stamp = 0; }
+  // to be called after drawing on the pixels by other means
+  void invalidate() { stamp = 0; }
 };
 
 class Compositor {

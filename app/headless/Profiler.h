@@ -1,0 +1,70 @@
+// The headless runner's profiler (--profile FILE): every frame stepped and drawn, timed on the
+// wall clock, summed up per scene and per scene change.
+//
+// The report is JSON with three keys:
+//   scenes         per scene class (the class of the shown scene's layer): frames, median_ms,
+//                  p99_ms, max_ms of step plus draw, and texture_bytes, the most decoded picture
+//                  bytes the texture cache held while the scene was shown
+//   scene_changes  one entry per replacement, in order: from, to, request_to_first_frame_ms
+//                  (from the start of the frame that asked for it to the end of the first frame
+//                  that shows the new scene; for the first scene, from the process's start) and
+//                  max_frame_ms (the longest frame from the request to the end of the fade)
+//   peak_rss_mb    the process's peak resident memory
+//
+// Frames run back to back, except while a scene change is under way: then each frame waits
+// for its slot of the frame interval, as on a device, so pictures decoded on worker threads
+// get the time the fade gives them.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "engine/core/Json.h"
+#include "engine/render/Compositor.h"
+
+namespace app {
+
+class GameApp;
+
+class Profiler {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  explicit Profiler(GameApp& game);
+  // one frame of `dt` seconds: the game's step, then its draw
+  void frame(double dt);
+
+  bv::Json report() const;
+  bool write(const std::string& path) const;
+  // when this process started (its executable's static initialisation)
+  static Clock::time_point processStart();
+
+ private:
+  struct SceneStats {
+    std::string name;
+    std::vector<double> frameMs;
+    size_t textureBytes = 0;
+  };
+  struct Change {
+    std::string from, to;
+    const void* target = nullptr;  // identity only, never dereferenced
+    Clock::time_point requested;
+    double firstFrameMs = -1;      // not shown yet
+    double maxFrameMs = 0;
+    bool open = true;
+  };
+  SceneStats& statsFor(const std::string& name);
+  void noteChanges(Clock::time_point frameStart);
+
+  GameApp& game_;
+  bv::Framebuffer frame_;
+  std::vector<SceneStats> scenes_;
+  std::vector<Change> changes_;
+  const void* lastRunning_ = nullptr;
+  const void* lastIncoming_ = nullptr;
+  std::string lastRunningName_;
+  Clock::time_point lastFrameStart_{};
+};
+
+}  // namespace app

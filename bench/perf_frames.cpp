@@ -1,0 +1,91 @@
+// Frame cost of every scene at a busy moment, at the design size and on a 1080 x 2340 phone:
+// a second of real play recorded as draw lists, drawn again frame after frame (forwards, then
+// backwards, so every step is a real one-frame change).
+//
+//   .../engine        our compositor as the frame loop uses it: only what changed is redrawn
+//   .../engine_full   our compositor redrawing the whole frame every time
+//   .../cairo         the baseline: the same draw lists drawn with cairo, in full
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "bench/perf_cairo.h"
+#include "bench/perf_stage.h"
+
+namespace {
+
+constexpr size_t kRecordedFrames = 60;
+
+const perf::Recording& recordingOf(const perf::Moment& m, int w, int h) {
+  static std::map<std::string, perf::Recording> recorded;
+  std::string key = m.name + "@" + std::to_string(w) + "x" + std::to_string(h);
+  auto it = recorded.find(key);
+  if (it == recorded.end())
+    it = recorded.emplace(key, perf::recordMoment(m, w, h, kRecordedFrames)).first;
+  return it->second;
+}
+
+// forwards then backwards through the recording
+size_t pingPong(size_t step, size_t n) {
+  if (n < 2) return 0;
+  size_t period = 2 * (n - 1);
+  size_t k = step % period;
+  return k < n ? k : period - k;
+}
+
+void note(benchmark::State& state, const perf::Recording& r) {
+  size_t items = 0;
+  for (auto& f : r.frames) items += f.list.items.size();
+  state.counters["items"] = r.frames.empty() ? 0.0 : double(items) / double(r.frames.size());
+}
+
+enum class Drawer { Engine, EngineFull, Cairo };
+
+void drawFrames(benchmark::State& state, perf::Moment m, int w, int h, Drawer drawer) {
+  const perf::Recording& r = recordingOf(m, w, h);
+  if (r.frames.empty()) {
+    state.SkipWithError("the moment could not be reached");
+    return;
+  }
+  size_t step = 0;
+  if (drawer == Drawer::Cairo) {
+    perf::CairoCanvas canvas(r.width, r.height);
+    for (auto _ : state) {
+      canvas.draw(r.frames[pingPong(step++, r.frames.size())].list, r.view);
+      benchmark::DoNotOptimize(canvas.pixels());
+    }
+  } else {
+    bv::Compositor comp;
+    bv::Framebuffer fb;
+    fb.resize(r.width, r.height);
+    for (auto _ : state) {
+      const perf::RecordedFrame& f = r.frames[pingPong(step++, r.frames.size())];
+      for (bv::Texture* t : f.touched) t->touch();
+      if (drawer == Drawer::EngineFull) fb.invalidate();
+      comp.compose(f.list, r.view, fb);
+      benchmark::DoNotOptimize(fb.pixels.data());
+    }
+  }
+  note(state, r);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  struct Screen { int w, h; };
+  for (const perf::Moment& m : perf::moments())
+    for (Screen s : {Screen{640, 1136}, Screen{1080, 2340}}) {
+      std::string base = "BM_Frame/" + m.name + "/" + std::to_string(s.w) + "x" + std::to_string(s.h);
+      for (auto [suffix, drawer] : {std::pair{"/engine", Drawer::Engine},
+                                    std::pair{"/engine_full", Drawer::EngineFull},
+                                    std::pair{"/cairo", Drawer::Cairo}})
+        benchmark::RegisterBenchmark((base + suffix).c_str(), drawFrames, m, s.w, s.h, drawer)
+            ->Unit(benchmark::kMillisecond);
+    }
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,205 @@
+// The whole game for the performance benchmarks: launched headless on the virtual clock with
+// the generated content and a fresh store, driven to a scene's busy moment, where the draw lists
+// of a few consecutive frames are recorded for the compositors to draw again and again.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/GameApp.h"
+#include "app/headless/autoplay/Autoplay.h"
+#include "engine/render/Compositor.h"
+#include "engine/render/DrawList.h"
+#include "shell/Globals.h"
+#include "shell/Levels.h"
+
+namespace perf {
+
+inline constexpr double kFrame = 1.0 / 60.0;
+
+// a scratch folder, removed with the object; on disk unless TMPDIR says otherwise
+struct ScratchFolder {
+  std::string path;
+  ScratchFolder() {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && base[0] ? base : "/var/tmp") + "/bv-perf-XXXXXX";
+    if (!mkdtemp(pattern.data())) std::abort();
+    path = pattern;
+  }
+  ~ScratchFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+};
+
+// frames as drawn: the draw list and the pictures whose pixels changed before it (render
+// textures), so that a replay can mark them changed again
+struct RecordedFrame {
+  bv::DrawList list;
+  std::vector<bv::Texture*> touched;
+};
+
+struct Recording {
+  std::vector<RecordedFrame> frames;
+  bv::AffineTransform view;
+  int width = 0, height = 0;
+};
+
+class GameStage final : public autoplay::Driver {
+ public:
+  GameStage(int width, int height) {
+    app::GameConfig cfg;
+    cfg.width = width;
+    cfg.height = height;
+    cfg.contentDir = BV_CONTENT_DIR;
+    cfg.storeFile = folder_.path + "/settings.db";
+    cfg.storeFresh = true;
+    cfg.seed = 7;
+    cfg.logToStderr = false;
+    game_ = std::make_unique<app::GameApp>(cfg);
+    game_->launch();
+  }
+
+  app::GameApp& game() { return *game_; }
+  bv::Director& director() override { return game_->director(); }
+  void wait(double seconds) override { frames(int(seconds / kFrame + 0.5)); }
+  void frames(int n) override {
+    for (int i = 0; i < n; ++i) {
+      game_->step(kFrame);
+      ++frame_;
+      if (recordFrom_ >= 0 && frame_ >= recordFrom_ && recording_.frames.size() < recordCount_)
+        record();
+    }
+  }
+  void down(bv::Vec2 p) override { phase(bv::TouchPhase::Began, p); }
+  void move(bv::Vec2 p) override { phase(bv::TouchPhase::Moved, p); }
+  void up(bv::Vec2 p) override { phase(bv::TouchPhase::Ended, p); }
+  void back() override {
+    game_->back();
+    frames(1);
+  }
+
+  // records `count` frames starting `after` frames from now, while whatever drives the stage
+  // goes on; recordNow() records the next frames at once
+  void recordLater(int after, size_t count) {
+    recording_ = {};
+    recordFrom_ = frame_ + after;
+    recordCount_ = count;
+    bv::Size f = director().getFrameSize();
+    float s = director().getViewScale();
+    recording_.view = {s, 0, 0, -s, 0, f.height};
+    recording_.width = int(f.width);
+    recording_.height = int(f.height);
+  }
+  Recording recordNow(size_t count) {
+    recordLater(1, count);
+    frames(int(count));
+    return take();
+  }
+  Recording take() {
+    recordFrom_ = -1;
+    return std::move(recording_);
+  }
+  bool recorded() const { return recording_.frames.size() >= recordCount_; }
+
+  // opens level n as the level map does, through the short fade, and waits for its input
+  bool openLevel(int n) {
+    Which_Level = n;
+    bv::Ptr<bv::Scene> scene = levels::createScene(n);
+    if (!scene) return false;
+    director().replaceScene(scene, 0.25);
+    return waitFor([&] { return inputReady() && sceneName() != "Level_Screen"; }, 5);
+  }
+
+ private:
+  void phase(bv::TouchPhase ph, bv::Vec2 p) {
+    game_->touch(ph, p);
+    frames(1);
+  }
+  void record() {
+    RecordedFrame f;
+    director().drawFrame(f.list);
+    for (auto& item : f.list.items) {
+      bv::Texture* t = item.texture.get();
+      if (!t) continue;
+      auto [it, fresh] = versions_.try_emplace(t, t->version());
+      if (!fresh && it->second != t->version()) f.touched.push_back(t);
+      it->second = t->version();
+    }
+    recording_.frames.push_back(std::move(f));
+  }
+
+  ScratchFolder folder_;
+  std::unique_ptr<app::GameApp> game_;
+  long frame_ = 0;
+  long recordFrom_ = -1;
+  size_t recordCount_ = 0;
+  Recording recording_;
+  std::unordered_map<bv::Texture*, uint64_t> versions_;
+};
+
+// the moments the frame benchmarks draw, by name: "splash", "home", "home_popup", "loading",
+// "map" and each level's scene class
+struct Moment {
+  std::string name;
+  int level = 0;  // 0 for the screens around the levels
+};
+
+inline std::vector<Moment> moments() {
+  std::vector<Moment> out = {{"splash"}, {"home"}, {"home_popup"}, {"loading"}, {"map"}};
+  for (const LevelEntry& row : levels::table()) out.push_back({row.sceneClass, row.number});
+  return out;
+}
+
+// drives a fresh game to the moment and records `count` frames of it
+inline Recording recordMoment(const Moment& m, int width, int height, size_t count) {
+  GameStage stage(width, height);
+  auto tapPicture = [&](const std::string& picture) {
+    if (bv::Node* n = stage.find(picture)) stage.tap(autoplay::Driver::center(*n));
+  };
+  if (m.name == "splash") {
+    stage.wait(1.0);
+    return stage.recordNow(count);
+  }
+  stage.waitForScene("Main_Screen", 30);
+  stage.wait(3.6);  // the entrance is over, the idle pulses run
+  if (m.name == "home") return stage.recordNow(count);
+  if (m.name == "home_popup") {
+    // the more-games icon cycles through its pictures
+    if (bv::Node* more = stage.findIf([](bv::Node& n) {
+          return n.pictureName().rfind("MS_More_", 0) == 0 && autoplay::Driver::shown(n);
+        }))
+      stage.tap(autoplay::Driver::center(*more));
+    stage.wait(0.5);
+    return stage.recordNow(count);
+  }
+  tapPicture("MS_play.png");
+  stage.waitForScene("Loading_Screen", 10);
+  if (m.name == "loading") {
+    stage.wait(1.0);
+    return stage.recordNow(count);
+  }
+  stage.waitForScene("Level_Screen", 30);
+  stage.wait(1.6);  // the map's opening scroll
+  if (m.name == "map") return stage.recordNow(count);
+  if (!stage.openLevel(m.level)) return {};
+  // mid-play: the level's own player a few seconds in, or the level left to its idle hints
+  if (const autoplay::LevelPlayer* p = autoplay::playerFor(m.level)) {
+    stage.recordLater(int(4.0 / kFrame), count);
+    p->play(stage);
+    if (stage.recorded()) return stage.take();
+  }
+  stage.wait(2.0);
+  return stage.recordNow(count);
+}
+
+}  // namespace perf
