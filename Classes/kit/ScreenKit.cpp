@@ -17,8 +17,10 @@ bool isPortrait() {
   return s.width < s.height;
 }
 
-float visibleFactorX() { return ViewResolutionSize.width / fittedScreenSize().width; }
-float visibleFactorY() { return ViewResolutionSize.height / fittedScreenSize().height; }
+// over the design size, not the screen size: the two agree in portrait, and in a landscape
+// window the screen size's swapped axes would push top and right items off the visible area
+float visibleFactorX() { return ViewResolutionSize.width / game::kDesignSize.width; }
+float visibleFactorY() { return ViewResolutionSize.height / game::kDesignSize.height; }
 float visibleFactorMean() { return (visibleFactorX() + visibleFactorY()) * 0.5f; }
 
 bv::Vec2 visiblePoint(float x, float y) { return {x * visibleFactorX(), y * visibleFactorY()}; }

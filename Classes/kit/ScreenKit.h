@@ -27,7 +27,7 @@ namespace kit {
 bv::Size fittedScreenSize();
 bool isPortrait();
 
-// visible area over screen size, per axis (above 1 on the axis with extra room)
+// visible area over the design size, per axis (above 1 on the axis with extra room)
 float visibleFactorX();
 float visibleFactorY();
 // the mean of the two, the scale of buttons pinned to the screen
