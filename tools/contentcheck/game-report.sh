@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the game headless through every level and checks that the content folder holds every
+# Runs the game headless through every level, then plays it through, and checks that the content folder holds every
 # name the run asked for. Exits 77 (skipped) when the game cannot be run here.
 #   game-report.sh BLOOMVEIL CONTENTCHECK CONTENT_DIR
 set -u
@@ -20,4 +20,10 @@ trap 'rm -rf "$tmp"' EXIT
   --content-report "$tmp/report.txt"
 rc=$?
 [ -f "$tmp/report.txt" ] || { echo "the game wrote no content report (exit $rc)"; exit 1; }
+# then the whole game played through, so names a level asks for only during play count too;
+# whether the autoplay finishes is its own test's business
+"$game" --headless --quiet --autoplay --content "$content" --store "$tmp/play.db" --store-fresh \
+  --content-report "$tmp/play.txt" > /dev/null
+[ -f "$tmp/play.txt" ] || { echo "the autoplay wrote no content report"; exit 1; }
+cat "$tmp/play.txt" >> "$tmp/report.txt"
 exec "$check" --report "$tmp/report.txt" --content "$content"
