@@ -1,5 +1,6 @@
 #include "ads/NativeAdNetwork.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/core/Action.h"
@@ -29,6 +30,10 @@ std::string key(const char* pattern, int i) {
   return buf;
 }
 
+// more networks than any list needs: a stored count above it is a damaged value, and reading a
+// billion entries would hold the launch up for hours
+constexpr int kMaxNetworks = 32;
+
 // one list from its stored count and entries; the first run stores a one-entry default
 void buildList(std::vector<std::string>& list, const char* countKey, const char* entryPattern) {
   int n = NativeBridge::GetPrefsInt(countKey);
@@ -38,7 +43,10 @@ void buildList(std::vector<std::string>& list, const char* countKey, const char*
     for (int i = 0; i < NativeBridge::GetPrefsInt(countKey); ++i)
       NativeBridge::SetPrefsString(key(entryPattern, i), list[static_cast<size_t>(i)]);
   } else {
-    for (int i = 0; i < NativeBridge::GetPrefsInt(countKey); ++i)
+    if (n > kMaxNetworks)
+      bv::logf("ads: stored \"%s\" = %d is beyond %d networks; only the first %d are read",
+               countKey, n, kMaxNetworks, kMaxNetworks);
+    for (int i = 0; i < std::min(NativeBridge::GetPrefsInt(countKey), kMaxNetworks); ++i)
       list.push_back(NativeBridge::GetPrefsString(key(entryPattern, i)));
   }
 }

@@ -3,14 +3,17 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "shell/Globals.h"
 
@@ -102,13 +105,19 @@ void Child::kill() {
   wait();
 }
 
+void Child::ended(int st, long rssKb) {
+  status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  maxRssKb_ = rssKb;
+}
+
 int Child::wait() {
   if (status_) return *status_;
   if (pid_ <= 0) return *(status_ = 127);
   int st = 0;
-  while (waitpid(pid_, &st, 0) < 0 && errno == EINTR) {
+  rusage ru{};
+  while (wait4(pid_, &st, 0, &ru) < 0 && errno == EINTR) {
   }
-  status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  ended(st, ru.ru_maxrss);
   return *status_;
 }
 
@@ -116,10 +125,21 @@ std::optional<int> Child::poll() {
   if (status_) return status_;
   if (pid_ <= 0) return status_ = 127;
   int st = 0;
-  pid_t r = waitpid(pid_, &st, WNOHANG);
+  rusage ru{};
+  pid_t r = wait4(pid_, &st, WNOHANG, &ru);
   if (r == 0) return std::nullopt;
-  status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+  ended(st, ru.ru_maxrss);
   return status_;
+}
+
+std::optional<int> Child::waitAtMost(double seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (auto code = poll()) return code;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill();
+  return std::nullopt;
 }
 
 std::string describeExit(int code) {

@@ -67,10 +67,16 @@ class Child {
   int wait();
   // true, with the code, when it has ended already
   std::optional<int> poll();
+  // waits at most `seconds`, then kills it; nullopt when it had to be killed
+  std::optional<int> waitAtMost(double seconds);
+  // the most memory it held, once it has ended
+  long maxResidentKb() const { return maxRssKb_; }
 
  private:
+  void ended(int status, long rssKb);
   pid_t pid_ = -1;
   std::optional<int> status_;
+  long maxRssKb_ = 0;
 };
 
 // the exit code as wait() reports it, in words for a failure message
