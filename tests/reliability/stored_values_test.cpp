@@ -165,8 +165,11 @@ const BadStore kCases[] = {
        // the first-launch block does not come back on its own; a lock key written since can
        // only be an unlock
        EXPECT_TRUE(s.getBool("isGameLaunchFirstTime"));
-       for (auto& [key, value] : s.all())
-         if (key.find("_Ad_") != std::string::npos) EXPECT_TRUE(s.getBool(key)) << key;
+       for (auto& [key, value] : s.all()) {
+         if (key.find("_Ad_") != std::string::npos) {
+           EXPECT_TRUE(s.getBool(key)) << key;
+         }
+       }
      }},
 };
 
