@@ -422,6 +422,12 @@ void Monkey::escape() {
       frames(90);
       return;
     }
+    if (options_.levelJumps) {
+      // a play button without its picture has nothing to touch: on to a level as the map would
+      jump();
+      frames(90);
+      return;
+    }
   }
   game_.back();
   frames(90);

@@ -10,8 +10,9 @@
 //
 // It fails when the game is stuck: input switched off (or a fade running) for more than 5 s of
 // play, or no scene change for more than 120 s while touches arrive. After 60 s in one scene it
-// heads for the exits (the back key; on the home screen its play button) the way a child
-// does, so a scene that holds on for 120 s is one that ignores them. Crashes, sanitizer reports
+// heads for the exits (the back key; on the home screen its play button, or a level when that
+// button's picture is broken and there is nothing to touch) the way a child does, so a scene
+// that holds on for 120 s is one that ignores them. Crashes, sanitizer reports
 // and leaks end the process itself.
 #pragma once
 
