@@ -2,12 +2,14 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "engine/services/Log.h"
 #include "kit/GameHelper.h"
 #include "kit/NativeBridge.h"
@@ -167,7 +169,22 @@ bool SpaScene::init() {
 
   panelPage = 0;
   layer_opacity();
+  preloadLaterPictures();
   return true;
+}
+
+void SpaScene::preloadLaterPictures() {
+  // pictures swapped in mid-play would otherwise be decoded on the frame that first shows them
+  std::vector<std::string> names;
+  for (const spa::PageDef& page : def_.pages)
+    if (page.mask) names.push_back(page.mask);
+  for (int n = 1; n <= kTools; ++n) {
+    const spa::ToolDef& tool = def_.tools[size_t(n - 1)];
+    if (tool.pickedLook) names.push_back(format1(def_.iconPickedPattern, n));
+    for (const char* frame : tool.frames)
+      if (frame) names.push_back(frame);
+  }
+  if (bv::Director* d = kit::director()) d->textures().preload(names);
 }
 
 void SpaScene::buildFace() {
@@ -484,6 +501,7 @@ bool SpaScene::pickItem(Vec2 point, const bv::Touch& touch) {
 }
 
 bool SpaScene::pickTool(Vec2 point, const bv::Touch& touch) {
+  if (panelPage < 0 || panelPage >= pageCount()) return false;
   Vec2 onPage = pointIn(*panelPages[size_t(panelPage)], touch);
   for (int n = 1; n <= kTools; ++n) {
     bv::Sprite* icon = toolIcon[size_t(n)];

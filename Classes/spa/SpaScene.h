@@ -159,6 +159,7 @@ class SpaScene : public LevelFrame {
   void buildEffects();
   void buildClock();
   bv::ParticleSystem* addEffect(const char* file, float globalZ);
+  void preloadLaterPictures();
 
   // --- touch down and up ---
   bool pickItem(bv::Vec2 point, const bv::Touch& touch);
