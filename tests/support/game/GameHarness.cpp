@@ -1,0 +1,93 @@
+#include "tests/support/game/GameHarness.h"
+
+#include <cstdlib>
+
+namespace bvtest {
+
+TempFolder::TempFolder(const std::string& prefix) {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/" + prefix + "-XXXXXX";
+  if (!mkdtemp(pattern.data())) std::abort();
+  path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+GameHarness::GameHarness(bv::Size window)
+    : savedFactory_(game::firstSceneFactory),
+      recorder_([this] { return harness_ ? harness_->time() : 0.0; }) {
+  game::resetGlobals();
+  openStore();
+  makeHarness(window);
+}
+
+GameHarness::~GameHarness() {
+  game::stopApplication();
+  harness_.reset();
+  game::resetGlobals();
+  game::firstSceneFactory = savedFactory_;
+}
+
+AppDelegate& GameHarness::launch() { return game::launch(h().director()); }
+
+AppDelegate& GameHarness::launch(game::SceneFactory first) {
+  game::firstSceneFactory = first;
+  return launch();
+}
+
+void GameHarness::restart(bv::Size window) {
+  game::stopApplication();
+  harness_.reset();
+  game::resetGlobals();
+  openStore();
+  audio.clear();
+  recorder_.clear();
+  makeHarness(window);
+}
+
+void GameHarness::reopenStore() {
+  harness_->setStore(nullptr);
+  openStore();
+  harness_->setStore(store_.get());
+}
+
+void GameHarness::useHost(std::unique_ptr<bv::Host> host) {
+  ownHost_ = std::move(host);
+  harness_->setHost(this->host());
+}
+
+bv::Host* GameHarness::host() { return ownHost_ ? ownHost_.get() : &recorder_; }
+
+void GameHarness::openStore() {
+  store_.reset();  // one connection at a time, as one process has
+  store_ = std::make_unique<bv::SqliteStore>(folder_.file("settings.db"), nullptr);
+}
+
+void GameHarness::makeHarness(bv::Size window) {
+  SceneHarness::Options o;
+  o.frame = window;
+  o.audio = &audio;
+  o.store = store_.get();
+  o.host = host();
+  harness_ = std::make_unique<SceneHarness>(o);
+}
+
+std::vector<const GameHarness::EffectRecord*> GameHarness::played(const std::string& file) const {
+  std::vector<const EffectRecord*> out;
+  for (const auto& e : audio.effects())
+    if (e.file == file) out.push_back(&e);
+  return out;
+}
+
+std::vector<const GameHarness::EffectRecord*> GameHarness::playedLike(
+    const std::string& prefix) const {
+  std::vector<const EffectRecord*> out;
+  for (const auto& e : audio.effects())
+    if (e.file.rfind(prefix, 0) == 0) out.push_back(&e);
+  return out;
+}
+
+}  // namespace bvtest
