@@ -1,12 +1,8 @@
-// One makeup or dress-up level, launched as the game's first scene on the scene harness: a real
-// SQLite store in a temp folder (so the first-launch item locks are in place), the audio
-// recorder, and a host that records its calls and answers the network check from a switch.
+// One makeup or dress-up level, launched as the game's first scene on the game harness (the
+// real store gives the first-launch item locks), with a host that records its calls and answers
+// the network check from a switch.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,15 +10,9 @@
 
 #include "ads/NativeAdNetwork.h"
 #include "dressup/ItemPanelScene.h"
-#include "engine/core/Director.h"
 #include "engine/media/ScrollView.h"
 #include "engine/render/Sprite.h"
-#include "engine/services/AudioRecorder.h"
-#include "engine/services/SqliteStore.h"
-#include "shell/AppDelegate.h"
-#include "shell/Globals.h"
-#include "shell/SplashScreen.h"
-#include "tests/support/SceneHarness.h"
+#include "tests/support/game/GameHarness.h"
 
 namespace dressup_test {
 
@@ -48,72 +38,21 @@ class Host final : public bv::Host {
   }
 };
 
-class TempFolder {
- public:
-  TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/bv-dressup-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
+using Factory = game::SceneFactory;
 
- private:
-  std::string path_;
-};
-
-using Factory = bv::Ptr<bv::Scene> (*)();
-
-class DressupTest : public ::testing::Test {
+class DressupTest : public bvtest::GameTest {
  protected:
-  DressupTest() {
-    game::resetGlobals();
-    NativeAdNetwork::destroyInstance();
-    store_ = std::make_unique<bv::SqliteStore>(folder_.file("settings.db"), nullptr);
-  }
-  ~DressupTest() override {
-    game::stopApplication();
-    game::firstSceneFactory = &SplashScreen::createScene;
-    NativeAdNetwork::destroyInstance();
-    game::resetGlobals();
-  }
-
-  // launches the game into a window with `factory`'s scene first; the harness is made anew,
-  // so a second call is the next start of the game on the same store
-  ItemPanelScene* launch(Factory factory, bv::Size window = {640, 1136}) {
-    game::stopApplication();
-    harness_.reset();
-    // a new start of the process: the globals and the ad singleton start afresh
-    game::resetGlobals();
-    NativeAdNetwork::destroyInstance();
-    audio.clear();
-    bvtest::SceneHarness::Options options;
-    options.frame = window;
-    options.audio = &audio;
-    options.store = store_.get();
-    options.host = &host;
-    harness_ = std::make_unique<bvtest::SceneHarness>(options);
-    game::firstSceneFactory = factory;
-    game::launch(harness_->director());
+  // launches the game into a window with `factory`'s scene first; each call is the next start
+  // of the game on the same store (the host keeps its record across starts)
+  ItemPanelScene* launch(Factory factory, bv::Size window = kWindow) {
+    restart(window);
+    GameTest::launch(factory);
     return scene();
   }
   // the scene made anew during the same run (as the level map opens it again)
-  ItemPanelScene* reopen(Factory factory) {
-    h().director().replaceScene(factory());
-    h().frames(1);
-    return scene();
-  }
+  ItemPanelScene* reopen(Factory factory) { return GameTest::reopen<ItemPanelScene>(factory); }
 
-  bvtest::SceneHarness& h() { return *harness_; }
-  bv::SqliteStore& store() { return *store_; }
-  ItemPanelScene* scene() const {
-    bv::Scene* s = harness_->scene();
-    return s ? dynamic_cast<ItemPanelScene*>(s->mainLayer()) : nullptr;
-  }
+  ItemPanelScene* scene() const { return layer<ItemPanelScene>(); }
   bool inputOn() { return h().director().isInputEnabled(); }
 
   // past the opening guard
@@ -154,24 +93,11 @@ class DressupTest : public ::testing::Test {
     return -1;
   }
 
-  int played(const std::string& file) const {
-    int n = 0;
-    for (const auto& e : audio.effects()) n += e.file == file;
-    return n;
-  }
-  int playedLike(const std::string& prefix) const {
-    int n = 0;
-    for (const auto& e : audio.effects()) n += e.file.rfind(prefix, 0) == 0;
-    return n;
-  }
+  // these cases count plays
+  int played(const std::string& file) const { return playCount(file); }
+  int playedLike(const std::string& prefix) const { return playCountLike(prefix); }
 
-  bv::AudioRecorder audio;
-  Host host;
-
- private:
-  TempFolder folder_;
-  std::unique_ptr<bv::SqliteStore> store_;
-  std::unique_ptr<bvtest::SceneHarness> harness_;
+  Host& host = adoptHost(std::make_unique<Host>());
 };
 
 }  // namespace dressup_test
