@@ -1,6 +1,5 @@
 #include "spa/SpaScene.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,18 +9,16 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
-#include "engine/services/Log.h"
 #include "kit/GameHelper.h"
 #include "kit/NativeBridge.h"
 #include "kit/ScreenKit.h"
 #include "shell/Globals.h"
+#include "spa/SpaUtil.h"
 
 using bv::Vec2;
+using spa::format1;
 
 namespace {
-
-constexpr const char* kNextViewKey = "next_View";
-constexpr const char* kCheckViewKey = "Check_View";
 
 // every picture of the clock and the face is centred on the design centre
 constexpr Vec2 kDesignCentre{320, 568};
@@ -49,22 +46,6 @@ constexpr unsigned kWobbleRepeats = 200000;
 constexpr unsigned kDripRepeats = 100000;
 constexpr int kDropOpacity = 150;
 
-// the clock: hands turn for 3 s, it shrinks away from 3.1 s to 3.6 s
-constexpr double kHandsSeconds = 3.0;
-constexpr double kClockHold = 3.1;
-constexpr double kClockShrink = 0.5;
-constexpr double kItemsBack = 3.7;      // the items leave the eyes
-constexpr double kIconsBack = 4.04;     // their icons show again
-constexpr double kSlicesPause = 4.1;
-constexpr double kPadsAdvance = 4.1;
-constexpr double kPadsPause = 4.45;
-
-std::string format1(const char* pattern, int n) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf, pattern, n);
-  return buf;
-}
-
 // a fresh uniform number in [0, 1) from one 32-bit draw
 float unitRandom() { return float(double(kit::random32()) / 4294967296.0); }
 
@@ -74,11 +55,6 @@ bv::Sprite* addSprite(bv::Node* parent, const std::string& picture, Vec2 at, int
   bv::Sprite* raw = sprite.get();
   parent->addChild(sprite, z);
   return raw;
-}
-
-bool isShowerKind(spa::ToolKind k) {
-  return k == spa::ToolKind::FoamShower || k == spa::ToolKind::MaskShower ||
-         k == spa::ToolKind::DropShower;
 }
 
 }  // namespace
@@ -454,209 +430,4 @@ void SpaScene::advancePanel(double delay) {
                                         layer_opacity();
                                       }),
                                       bv::moveTo(kSlideSeconds, to)}));
-}
-
-// --- touch down ---
-
-void SpaScene::onTouchesBegan(const std::vector<bv::Touch>& touches) {
-  if (inputGuarded()) return;
-  const bv::Touch& touch = touches.front();
-  Vec2 scenePoint = layerPoint(touch);
-  if (clockShowing()) return;
-
-  if (doneButtonHit(scenePoint)) {
-    pressDone();
-    return;
-  }
-  if (pickItem(containerPoint(touch), touch)) return;
-  pickTool(containerPoint(touch), touch);
-}
-
-void SpaScene::pressDone() {
-  set_touch_off(kDonePause);
-  kit::playEffect("Tap_Sound.mp3");
-  float mean = (fx() + fy()) / 2;
-  bv::Sprite* done = doneButton();
-  // the press replaces the idle pulse; the scene is left a second later
-  done->stopAllActions();
-  done->runAction(bv::sequence({bv::scaleTo(0.2, 0.9f * mean), bv::scaleTo(0.2, mean)}));
-  scheduleOnce([this] { next_View(); }, 1.0, kNextViewKey);
-}
-
-bool SpaScene::pickItem(Vec2 point, const bv::Touch& touch) {
-  for (int item = kSlice1; item <= kPadRight; ++item) {
-    bv::Sprite* icon = itemIcon(item);
-    if (!icon) continue;
-    bool slice = item <= kSlice2;
-    bv::Node* page = panelPages[size_t(pageOf(slice ? def_.plateTool : def_.padBoxTool))];
-    if (!icon->getBoundingBox().containsPoint(pointIn(*page, touch))) continue;
-    if (icon->getOpacity() != kSelectable) continue;
-    GameHelper::Tap_sound();
-    currentTool = item;
-    itemSprite(item)->setPosition(point);
-    icon->setVisible(false);
-    return true;
-  }
-  return false;
-}
-
-bool SpaScene::pickTool(Vec2 point, const bv::Touch& touch) {
-  if (panelPage < 0 || panelPage >= pageCount()) return false;
-  Vec2 onPage = pointIn(*panelPages[size_t(panelPage)], touch);
-  for (int n = 1; n <= kTools; ++n) {
-    bv::Sprite* icon = toolIcon[size_t(n)];
-    if (!icon->getBoundingBox().containsPoint(onPage) || icon->getOpacity() != kSelectable)
-      continue;
-    const spa::ToolDef& tool = def_.tools[size_t(n - 1)];
-    GameHelper::Tap_sound();
-    currentTool = n;
-    toolInHand[size_t(n)]->setPosition(point);
-    toolTip->setPosition(point);
-    rubSoundBusy = false;
-    if (tool.pickedLook) {
-      brushPrev = brushCur = point;
-      icon->setPicture(format1(def_.iconPickedPattern, n));
-    }
-    if (isShowerKind(tool.kind)) {
-      if (bv::Audio* audio = kit::audio()) loopSoundId = audio->playEffect("Shower.mp3", true);
-      showerFx->setPosition(point + scaled(tool.effectOnPick));
-    }
-    if (tool.hideIcon) icon->setVisible(false);
-    if (tool.hints) {
-      hintHelper[1]->Blink_Hint(0, browLeft->getPositionX(), browLeft->getPositionY(), 0);
-      hintHelper[2]->Blink_Hint(0, browRight->getPositionX(), browRight->getPositionY(), 0);
-    }
-    return true;
-  }
-  return false;
-}
-
-// --- touch up ---
-
-void SpaScene::onTouchesEnded(const std::vector<bv::Touch>& touches) {
-  if (inputGuarded()) return;
-  Vec2 p = layerPoint(touches.front());
-  bv::logf("Vec2(POSX*%3.0f,POSY*%3.0f)", p.x, p.y);
-  if (clockShowing()) return;
-
-  if (currentTool >= kSlice1 && currentTool <= kPadRight) {
-    releaseItem();
-  } else if (currentTool >= 1 && currentTool <= kTools) {
-    releaseTool();
-  }
-}
-
-Vec2 SpaScene::itemHome(int item) const {
-  bool slice = item <= kSlice2;
-  size_t i = size_t(slice ? item - kSlice1 : item - kPadLeft);
-  Vec2 home = slice ? def_.sliceHomes[i] : def_.padHomes[i];
-  float nudge = slice ? def_.sliceHomeNudge : def_.padHomeNudge;
-  return {home.x * fx() + nudge, home.y * fy()};
-}
-
-void SpaScene::releaseItem() {
-  int item = currentTool;
-  bv::Sprite* sprite = itemSprite(item);
-  sprite->stopAllActions();
-  sprite->runAction(bv::sequence({bv::moveTo(kReleasePause, itemHome(item)), bv::place(farPoint())}));
-  set_touch_off(kReleasePause);
-  currentTool = 0;
-  bv::Sprite* icon = itemIcon(item);
-  icon->stopAllActions();
-  icon->runAction(bv::sequence({bv::delay(0.34), bv::show()}));
-}
-
-void SpaScene::releaseTool() {
-  int n = currentTool;
-  const spa::ToolDef& tool = def_.tools[size_t(n - 1)];
-  for (GameHelper* h : hintHelper)
-    if (h) h->hide_hint();
-  rubSoundBusy = false;
-  putAway(n);
-  if (bv::Audio* audio = kit::audio()) audio->stopAllEffects();
-  stopLoopSound();
-  for (bv::ParticleSystem* fx : {moveFx, steamFx, sprayFx})
-    if (fx) fx->setPosition(kParking);
-  if (tool.pickedLook) toolIcon[size_t(n)]->setPicture(format1(def_.iconPattern, n));
-  if (isShowerKind(tool.kind)) showerFx->setPosition(farPoint());
-  if (tool.hideIcon) toolIcon[size_t(n)]->setVisible(true);
-  currentTool = 0;
-}
-
-// --- the clock and the end ---
-
-void SpaScene::Create_Clock() {
-  if (clockReason != 1 && clockReason != 2) {
-    eyeSpotFilled[1] = eyeSpotFilled[2] = false;
-    return;
-  }
-  clockLayer->setScale(1);
-  hourHand->setRotation(0);
-  minuteHand->setRotation(0);
-  minuteHand->stopAllActions();
-  minuteHand->runAction(bv::rotateBy(kHandsSeconds, 720));
-  hourHand->stopAllActions();
-  hourHand->runAction(bv::rotateBy(kHandsSeconds, 27));
-  clockLayer->stopAllActions();
-  clockLayer->runAction(bv::sequence({bv::delay(kClockHold), bv::call([this] { stopLoopSound(); }),
-                                      bv::scaleTo(kClockShrink, 0.0f)}));
-  if (bv::Audio* audio = kit::audio()) loopSoundId = audio->playEffect("Time_clock.mp3", true);
-
-  double pause;
-  if (clockReason == 2) {
-    for (int i = 1; i <= 2; ++i) {
-      eyePad[size_t(i)]->stopAllActions();
-      eyePad[size_t(i)]->runAction(bv::sequence({bv::delay(kItemsBack),
-                                                 bv::moveTo(kReleasePause, itemHome(kPadLeft + i - 1)),
-                                                 bv::place(farPoint())}));
-      padIcon[size_t(i)]->stopAllActions();
-      padIcon[size_t(i)]->runAction(bv::sequence({bv::delay(kIconsBack), bv::show()}));
-      padIcon[size_t(i)]->setOpacity(kDimmed);
-      eyePad[size_t(i)]->setTag(kUnplacedTag);
-    }
-    if (underEyeLeft) underEyeLeft->setVisible(false);
-    if (underEyeRight) underEyeRight->setVisible(false);
-    advancePanel(kPadsAdvance);
-    pause = kPadsPause;
-    toolDone[size_t(def_.padBoxTool)] = true;
-  } else {
-    for (int i = 1; i <= 2; ++i) {
-      cucumberSlice[size_t(i)]->stopAllActions();
-      cucumberSlice[size_t(i)]->runAction(
-          bv::sequence({bv::delay(kItemsBack), bv::moveTo(kReleasePause, itemHome(kSlice1 + i - 1)),
-                        bv::place(farPoint())}));
-      cucumberIcon[size_t(i)]->stopAllActions();
-      std::vector<bv::ActionPtr> back{bv::delay(kIconsBack), bv::show()};
-      if (i == 2) back.push_back(bv::call([this] { setIcon(def_.afterSlices, kSelectable); }));
-      cucumberIcon[size_t(i)]->runAction(bv::sequence(std::move(back)));
-      cucumberIcon[size_t(i)]->setOpacity(kDimmed);
-      cucumberSlice[size_t(i)]->setTag(kUnplacedTag);
-    }
-    pause = kSlicesPause;
-    toolDone[size_t(def_.plateTool)] = true;
-  }
-  clockReason = 0;
-  set_touch_off(float(pause));
-  if (def_.checkAtClockStart) {
-    Check_View();
-  } else {
-    scheduleOnce([this] { Check_View(); }, pause, kCheckViewKey);
-  }
-  eyeSpotFilled[1] = eyeSpotFilled[2] = false;
-}
-
-void SpaScene::Check_View() {
-  for (int n = 1; n <= kTools; ++n)
-    if (!toolDone[size_t(n)]) return;
-  if (doneButton()->isVisible()) return;
-  recordCompletion();
-  kit::playEffect("Sparkle_8.mp3");
-  doneButton()->setVisible(true);
-  levelDoneFx->restart();
-}
-
-void SpaScene::Sound_True() { rubSoundBusy = false; }
-
-void SpaScene::stopLoopSound() {
-  if (bv::Audio* audio = kit::audio(); audio && loopSoundId != 0) audio->stopEffect(loopSoundId);
 }

@@ -13,9 +13,11 @@
 #include "kit/GameHelper.h"
 #include "kit/ScreenKit.h"
 #include "spa/SpaScene.h"
+#include "spa/SpaUtil.h"
 
 using bv::Vec2;
 using spa::ToolKind;
+using spa::format1;
 
 namespace {
 
@@ -28,12 +30,6 @@ constexpr int kBrowStep = 5;
 constexpr double kPluckFrame = 0.2;
 // the pluck or puff comes at most this often; the face picture's delay marks it
 constexpr double kCoolDown = 0.4;
-
-std::string format1(const char* pattern, int n) {
-  char buf[128];
-  std::snprintf(buf, sizeof buf, pattern, n);
-  return buf;
-}
 
 bool meets(const bv::Node* a, const bv::Node* b) {
   return a && b && a->getBoundingBox().intersectsRect(b->getBoundingBox());
