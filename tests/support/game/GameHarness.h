@@ -87,6 +87,7 @@ class GameHarness {
   const TempFolder& folder() const { return folder_; }
   // the director's host unless one was adopted; records each call at its virtual time
   app::RecordingHost& recorder() { return recorder_; }
+  const app::RecordingHost& recorder() const { return recorder_; }
   // the running scene's main layer as L, or null
   template <class L>
   L* layer() const {
