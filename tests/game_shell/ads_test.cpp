@@ -37,13 +37,13 @@ class Ads : public shelltest::ShellTest {
 
   Strings hostCalls() const {
     Strings out;
-    for (auto& c : host_.calls()) out.push_back(c.name);
+    for (auto& c : recorder().calls()) out.push_back(c.name);
     return out;
   }
 
   // true when `expected` appear in the log in this order (other lines between are fine)
   bool logInOrder(const Strings& expected) const {
-    auto lines = harness_->logLines();
+    auto lines = h().logLines();
     auto it = lines.begin();
     for (auto& e : expected) {
       it = std::find(it, lines.end(), e);
@@ -53,7 +53,7 @@ class Ads : public shelltest::ShellTest {
     return true;
   }
   size_t logCount(const std::string& line) const {
-    auto lines = harness_->logLines();
+    auto lines = h().logLines();
     return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
   }
 
@@ -131,7 +131,7 @@ TEST_P(Walks, AskNetworksInOrderUntilOneTakesTheRequest) {
     case Kind::Full: storeList("FullAdUserDefalt", "FullAd_%d", c.list); break;
     case Kind::Reward: storeList("RewardAdUserDefalt", "RewardAd_%d", c.list); break;
   }
-  for (auto& [method, answer] : c.answers) host_.answer(method, answer);
+  for (auto& [method, answer] : c.answers) recorder().answer(method, answer);
   NativeAdNetwork& a = ads();
   a.rewardState = 7;  // whatever an earlier request left
   switch (c.kind) {
@@ -144,7 +144,7 @@ TEST_P(Walks, AskNetworksInOrderUntilOneTakesTheRequest) {
   if (c.kind == Kind::Reward) {
     EXPECT_EQ(a.rewardState, c.rewardState);
   }
-  for (auto& call : host_.calls()) EXPECT_EQ(call.classPath, AppActivityPath);
+  for (auto& call : recorder().calls()) EXPECT_EQ(call.classPath, AppActivityPath);
 }
 
 const Answer kFalse = Answer::False, kTrue = Answer::True, kMissing = Answer::Missing;
@@ -224,18 +224,18 @@ TEST_F(Ads, OtherHostCalls) {
   EXPECT_EQ(hostCalls(), Strings{"initAdmob"});
   struct Case { Answer answer; bool connected; };
   for (const Case& c : {Case{kTrue, true}, Case{kFalse, false}, Case{kMissing, false}}) {
-    host_.answer("internetConnected", c.answer);
+    recorder().answer("internetConnected", c.answer);
     EXPECT_EQ(ads().Is_Network_Connected(), c.connected);
   }
-  EXPECT_EQ(host_.calls().back().signature, "()Z");
+  EXPECT_EQ(recorder().calls().back().signature, "()Z");
 
   // quitting goes through the bridge's class path; a host without the method carries on
   NativeBridge::ExitGame();
-  EXPECT_EQ(host_.calls().back().name, "exitGame");
-  EXPECT_EQ(host_.calls().back().classPath, AppActivityPath1);
-  host_.answer("exitGame", kMissing);
+  EXPECT_EQ(recorder().calls().back().name, "exitGame");
+  EXPECT_EQ(recorder().calls().back().classPath, AppActivityPath1);
+  recorder().answer("exitGame", kMissing);
   NativeBridge::ExitGame();
-  EXPECT_FALSE(host_.calls().back().found);
+  EXPECT_FALSE(recorder().calls().back().found);
   h().step(0.1);
   EXPECT_NE(h().scene(), nullptr);
 }
@@ -245,7 +245,7 @@ TEST_F(Ads, OtherHostCalls) {
 TEST_F(Ads, FullScreenAdvertsArePacedFromTheLastClose) {
   bv::ManualClock& clock = h().clock();
   ads().FullAdShow();
-  ASSERT_EQ(host_.count("showInterstitial"), 1u) << "the first request after launch is shown";
+  ASSERT_EQ(recorder().count("showInterstitial"), 1u) << "the first request after launch is shown";
   const int64_t closedAt = clock.nowSeconds();
   EXPECT_TRUE(dispatchHostCallback("fulladCloseAnroid"));
   EXPECT_EQ(ads().lastFullAdCloseTime, closedAt);
@@ -253,18 +253,18 @@ TEST_F(Ads, FullScreenAdvertsArePacedFromTheLastClose) {
 
   clock.advance(5);
   ads().FullAdShow();
-  EXPECT_EQ(host_.count("showInterstitial"), 1u) << "5 s after a close is too soon";
+  EXPECT_EQ(recorder().count("showInterstitial"), 1u) << "5 s after a close is too soon";
   EXPECT_EQ(ads().lastFullAdRequestTime, closedAt + 5) << "the request time moves anyway";
 
   // the first line shows how long before this request the previous one came after the close
   clock.advance(4);
   ads().FullAdShow();
-  EXPECT_EQ(host_.count("showInterstitial"), 1u);
+  EXPECT_EQ(recorder().count("showInterstitial"), 1u);
   EXPECT_EQ(logCount("Full Ad Time Diffrent : 5"), 1u);
 
   clock.advance(1);
   ads().FullAdShow();
-  EXPECT_EQ(host_.count("showInterstitial"), 2u) << "a full gap after the close";
+  EXPECT_EQ(recorder().count("showInterstitial"), 2u) << "a full gap after the close";
   EXPECT_TRUE(logInOrder({"Full Ad Time Diffrent : 9", "SECOND_AFTER_AD : 10",
                           "Full Ad Time Diffrent : 10", "Display Admob FullAd"}));
 }
@@ -274,17 +274,17 @@ TEST_F(Ads, WithoutACloseEveryRequestIsShown) {
     ads().FullAdShow();
     h().clock().advance(1);
   }
-  EXPECT_EQ(host_.count("showInterstitial"), 3u);
+  EXPECT_EQ(recorder().count("showInterstitial"), 3u);
 }
 
 TEST_F(Ads, ACloseRightAfterLaunchMakesTheNextRequestWaitTheFullGap) {
   EXPECT_TRUE(dispatchHostCallback("fulladCloseAnroid"));
   h().clock().advance(9);
   ads().FullAdShow();
-  EXPECT_EQ(host_.count("showInterstitial"), 0u);
+  EXPECT_EQ(recorder().count("showInterstitial"), 0u);
   h().clock().advance(1);
   ads().FullAdShow();
-  EXPECT_EQ(host_.count("showInterstitial"), 1u);
+  EXPECT_EQ(recorder().count("showInterstitial"), 1u);
 }
 
 // --- the banner squeeze ---
@@ -362,10 +362,10 @@ TEST_F(Ads, RewardedOutcomeCallbacks) {
         Case{"rewardAdShowFailed", 2, {"Admob Reward Not Completed", "rewardAdNotComplate"}}}) {
     ads().RewardAdShow();
     ASSERT_EQ(ads().rewardState, 0);
-    harness_->log().clear();
+    h().log().clear();
     EXPECT_TRUE(dispatchHostCallback(c.callback));
     EXPECT_EQ(ads().rewardState, c.state) << c.callback;
-    EXPECT_EQ(harness_->logLines(), c.log) << c.callback;
+    EXPECT_EQ(h().logLines(), c.log) << c.callback;
     // with no request running the callback still sets the state
     ads().rewardState = 0;
     EXPECT_TRUE(dispatchHostCallback(c.callback));
@@ -383,11 +383,11 @@ TEST_F(Ads, TheSdkKeyIsHandedOverUnchangedAndChangesNothing) {
   EXPECT_EQ(logCount("N@======="), 2u);
   if (!game::config::hasSdkKey()) {
     EXPECT_EQ(first, "");
-    EXPECT_TRUE(harness_->logContains("no SDK key is configured"));
+    EXPECT_TRUE(h().logContains("no SDK key is configured"));
   }
   // the key itself never reaches the log
   if (!first.empty()) {
-    for (auto& line : harness_->logLines()) EXPECT_EQ(line.find(first), std::string::npos);
+    for (auto& line : h().logLines()) EXPECT_EQ(line.find(first), std::string::npos);
   }
 }
 

@@ -27,11 +27,11 @@ TEST_F(AudioSwitches, SetTheGlobalTheStoredKeyAndTheVolume) {
     EXPECT_EQ(isSoundOn, c.on) << c.value;
     EXPECT_EQ(store().getBool("isMusicOn"), c.on) << c.value;
     EXPECT_EQ(store().getBool("isSoundOn"), c.on) << c.value;
-    EXPECT_FLOAT_EQ(audio_.musicVolume(), c.musicVolume) << c.value;
-    EXPECT_FLOAT_EQ(audio_.effectsVolume(), c.effectsVolume) << c.value;
+    EXPECT_FLOAT_EQ(audio.musicVolume(), c.musicVolume) << c.value;
+    EXPECT_FLOAT_EQ(audio.effectsVolume(), c.effectsVolume) << c.value;
   }
   // silence is by volume: the music keeps playing
-  EXPECT_TRUE(audio_.isMusicPlaying());
+  EXPECT_TRUE(audio.isMusicPlaying());
 }
 
 TEST_F(AudioSwitches, BackgroundAndForegroundFollowTheSwitches) {
@@ -44,18 +44,18 @@ TEST_F(AudioSwitches, BackgroundAndForegroundFollowTheSwitches) {
     double before = h().time();
 
     app.applicationDidEnterBackground();
-    EXPECT_FLOAT_EQ(audio_.musicVolume(), 0.001f);
-    EXPECT_FLOAT_EQ(audio_.effectsVolume(), 0.0f);
+    EXPECT_FLOAT_EQ(audio.musicVolume(), 0.001f);
+    EXPECT_FLOAT_EQ(audio.effectsVolume(), 0.0f);
     h().step(1.0);
     EXPECT_EQ(h().time(), before) << "the frame loop is stopped";
 
     app.applicationWillEnterForeground();
     h().step(1.0 / 60);
     EXPECT_GT(h().time(), before);
-    EXPECT_FLOAT_EQ(audio_.musicVolume(), c.musicAfter) << c.music << c.sound;
+    EXPECT_FLOAT_EQ(audio.musicVolume(), c.musicAfter) << c.music << c.sound;
     // 1.0 on the way back, not the switch's 0.5
-    EXPECT_FLOAT_EQ(audio_.effectsVolume(), c.effectsAfter) << c.music << c.sound;
-    EXPECT_TRUE(audio_.isMusicPlaying());
+    EXPECT_FLOAT_EQ(audio.effectsVolume(), c.effectsAfter) << c.music << c.sound;
+    EXPECT_TRUE(audio.isMusicPlaying());
   }
 }
 
@@ -78,8 +78,8 @@ TEST_F(AudioSwitches, HostSoundCallbacks) {
     AppDelegate::setMusicStatus(c.musicOn);
     AppDelegate::setSoundStatus(c.musicOn);
     for (const char* name : c.callbacks) EXPECT_TRUE(dispatchHostCallback(name)) << name;
-    EXPECT_FLOAT_EQ(audio_.musicVolume(), c.musicVolume) << c.what;
-    EXPECT_FLOAT_EQ(audio_.effectsVolume(), c.effectsVolume) << c.what;
+    EXPECT_FLOAT_EQ(audio.musicVolume(), c.musicVolume) << c.what;
+    EXPECT_FLOAT_EQ(audio.effectsVolume(), c.effectsVolume) << c.what;
     // the callbacks never touch the switches
     EXPECT_EQ(isMusicOn, c.musicOn) << c.what;
   }
@@ -89,8 +89,8 @@ TEST_F(AudioSwitches, HostSoundCallbacks) {
 TEST_F(AudioSwitches, TheApplicationShutsTheAudioDownWhenItGoes) {
   int id = h().director().audio().playEffect("Tap_Sound.mp3", true);
   game::stopApplication();
-  EXPECT_FALSE(audio_.isMusicPlaying());
-  EXPECT_FALSE(audio_.isEffectPlaying(id));
+  EXPECT_FALSE(audio.isMusicPlaying());
+  EXPECT_FALSE(audio.isEffectPlaying(id));
 }
 
 }  // namespace

@@ -59,8 +59,8 @@ TEST_F(FirstLaunch, WritesTheMarkerSwitchesLocksAndCompletionKeys) {
   // switches applied: music 0.35, effects 0.5
   EXPECT_TRUE(isMusicOn);
   EXPECT_TRUE(isSoundOn);
-  EXPECT_FLOAT_EQ(audio_.musicVolume(), 0.35f);
-  EXPECT_FLOAT_EQ(audio_.effectsVolume(), 0.5f);
+  EXPECT_FLOAT_EQ(audio.musicVolume(), 0.35f);
+  EXPECT_FLOAT_EQ(audio.effectsVolume(), 0.5f);
 }
 
 TEST_F(FirstLaunch, IsNotRepeatedOnTheNextLaunch) {
@@ -80,8 +80,8 @@ TEST_F(FirstLaunch, IsNotRepeatedOnTheNextLaunch) {
   EXPECT_FALSE(isMusicOn);
   EXPECT_FALSE(isSoundOn);
   EXPECT_FALSE(store().getBool("isMusicOn"));
-  EXPECT_FLOAT_EQ(audio_.musicVolume(), 0.0f);
-  EXPECT_FLOAT_EQ(audio_.effectsVolume(), 0.0f);
+  EXPECT_FLOAT_EQ(audio.musicVolume(), 0.0f);
+  EXPECT_FLOAT_EQ(audio.effectsVolume(), 0.0f);
   // progress of the run is not kept across processes
   EXPECT_EQ(Is_Level_Complated[3], 0);
 }
@@ -131,7 +131,7 @@ class KilledFirstLaunch : public shelltest::ShellTest,
 
 TEST_P(KilledFirstLaunch, LeavesNoneOfTheBlockAndTheNextLaunchWritesItWhole) {
   const int stopAt = GetParam();
-  const std::string file = dir_.file("settings.db");
+  const std::string file = folder().file("settings.db");
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   pid_t child = fork();
