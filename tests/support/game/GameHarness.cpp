@@ -1,6 +1,7 @@
 #include "tests/support/game/GameHarness.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace bvtest {
 
@@ -16,9 +17,10 @@ TempFolder::~TempFolder() {
   std::filesystem::remove_all(path_, ec);
 }
 
-GameHarness::GameHarness(bv::Size window)
+GameHarness::GameHarness(bv::Size window, std::string storeFile)
     : savedFactory_(game::firstSceneFactory),
-      recorder_([this] { return harness_ ? harness_->time() : 0.0; }) {
+      storeFile_(storeFile.empty() ? folder_.file("settings.db") : std::move(storeFile)),
+      recorder_([this] { return now(); }) {
   game::resetGlobals();
   openStore();
   makeHarness(window);
@@ -63,7 +65,7 @@ bv::Host* GameHarness::host() { return ownHost_ ? ownHost_.get() : &recorder_; }
 
 void GameHarness::openStore() {
   store_.reset();  // one connection at a time, as one process has
-  store_ = std::make_unique<bv::SqliteStore>(folder_.file("settings.db"), nullptr);
+  store_ = std::make_unique<bv::SqliteStore>(storeFile_, nullptr);
 }
 
 void GameHarness::makeHarness(bv::Size window) {

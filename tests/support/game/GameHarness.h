@@ -54,8 +54,10 @@ class GameHarness {
   static constexpr double kFrame = SceneHarness::kFrame;
   using EffectRecord = bv::AudioRecorder::EffectRecord;
 
-  // globals fresh, the store opened, a harness of `window` made; nothing launched yet
-  explicit GameHarness(bv::Size window = kWindow);
+  // globals fresh, the store opened, a harness of `window` made; nothing launched yet. The
+  // store is on `storeFile` when one is given (a file a case prepared), else on a file in the
+  // harness's temp folder.
+  explicit GameHarness(bv::Size window = kWindow, std::string storeFile = {});
   virtual ~GameHarness();
   GameHarness(const GameHarness&) = delete;
   GameHarness& operator=(const GameHarness&) = delete;
@@ -83,6 +85,8 @@ class GameHarness {
 
   // --- what runs ---
   SceneHarness& h() const { return *harness_; }
+  // the virtual time of the current harness; 0 while there is none (inside restart)
+  double now() const { return harness_ ? harness_->time() : 0.0; }
   bv::SqliteStore& store() { return *store_; }
   const TempFolder& folder() const { return folder_; }
   // the director's host unless one was adopted; records each call at its virtual time
@@ -121,6 +125,7 @@ class GameHarness {
 
   game::SceneFactory savedFactory_;
   TempFolder folder_;
+  std::string storeFile_;
   app::RecordingHost recorder_;
   std::unique_ptr<bv::Host> ownHost_;
   std::unique_ptr<bv::SqliteStore> store_;
