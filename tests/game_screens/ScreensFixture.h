@@ -1,12 +1,8 @@
-// A launched game on the scene harness: a real SQLite store in a temp folder, the audio
-// recorder, a host and a link opener that record, and launch run with the scene under test as
-// the first scene. Globals start fresh in every case.
+// A launched game on the game harness, with a host and a link opener that record, and launch
+// run with the scene under test as the first scene. Globals start fresh in every case.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,13 +10,7 @@
 #include <vector>
 
 #include "ads/NativeAdNetwork.h"
-#include "engine/core/Director.h"
-#include "engine/services/AudioRecorder.h"
-#include "engine/services/SqliteStore.h"
-#include "shell/AppDelegate.h"
-#include "shell/Globals.h"
-#include "shell/SplashScreen.h"
-#include "tests/support/SceneHarness.h"
+#include "tests/support/game/GameHarness.h"
 
 namespace screens_test {
 
@@ -31,7 +21,7 @@ class TestHost final : public bv::Host {
     double time;
     std::string name;
   };
-  explicit TestHost(const bv::Director* const* director) : director_(director) {}
+  explicit TestHost(std::function<double()> now) : now_(std::move(now)) {}
 
   bool callStaticVoid(const std::string&, const std::string& name, const std::string&) override {
     record(name);
@@ -61,10 +51,8 @@ class TestHost final : public bv::Host {
   }
 
  private:
-  void record(const std::string& name) {
-    calls_.push_back({*director_ ? (*director_)->time() : 0.0, name});
-  }
-  const bv::Director* const* director_;
+  void record(const std::string& name) { calls_.push_back({now_(), name}); }
+  std::function<double()> now_;
   std::vector<Call> calls_;
   std::map<std::string, bool> answers_;
   std::map<std::string, bool> missing_;
@@ -76,98 +64,39 @@ class TestLinks final : public bv::LinkOpener {
   std::vector<std::string> opened;
 };
 
-class TempFolder {
- public:
-  TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/bv-screens-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using TempFolder = bvtest::TempFolder;
 
 struct Window {
   float width, height;
 };
 
 // the game launched into a window, the first scene made by `first`
-class LaunchedGame {
+class LaunchedGame : public bvtest::GameHarness {
  public:
   explicit LaunchedGame(game::SceneFactory first, Window window = {640, 1136},
-                        const std::string& storeFile = {}) {
-    game::resetGlobals();
-    store_ = std::make_unique<bv::SqliteStore>(storeFile.empty() ? folder_.file("settings.db")
-                                                                 : storeFile,
-                                               nullptr);
-    bvtest::SceneHarness::Options options;
-    options.frame = {window.width, window.height};
-    options.audio = &audio;
-    options.store = store_.get();
-    options.host = &host;
-    options.links = &links;
-    harness = std::make_unique<bvtest::SceneHarness>(options);
-    director_ = &harness->director();
-    game::firstSceneFactory = first;
-    game::launch(harness->director());
+                        const std::string& storeFile = {})
+      : GameHarness({window.width, window.height}, storeFile) {
+    h().setLinks(&links);
+    launch(first);
   }
-  ~LaunchedGame() {
-    game::stopApplication();
-    game::firstSceneFactory = &SplashScreen::createScene;
-    game::resetGlobals();
-  }
+  ~LaunchedGame() override { h().setLinks(nullptr); }
 
-  bvtest::SceneHarness& h() { return *harness; }
-  bv::Director& director() { return harness->director(); }
-  bv::SqliteStore& store() { return *store_; }
+  bv::Director& director() { return h().director(); }
   // the class name of the running scene's layer ("" while there is none)
   std::string sceneName() const {
-    bv::Scene* s = harness->scene();
+    bv::Scene* s = h().scene();
     bv::Node* layer = s ? s->mainLayer() : nullptr;
     return layer ? layer->kindName() : "";
-  }
-  template <class L>
-  L* layer() const {
-    bv::Scene* s = harness->scene();
-    return s ? dynamic_cast<L*>(s->mainLayer()) : nullptr;
   }
   // step until the running scene changes class or `limit` seconds pass; the time it changed
   double stepUntilSceneIsNot(const std::string& name, double limit) {
     const int frames = static_cast<int>(limit * 60 + 0.5);
-    for (int i = 0; i < frames && sceneName() == name; ++i) harness->frames(1);
-    return harness->time();
-  }
-  // effects started with this file, in order
-  std::vector<const bv::AudioRecorder::EffectRecord*> played(const std::string& file) const {
-    std::vector<const bv::AudioRecorder::EffectRecord*> out;
-    for (const auto& e : audio.effects())
-      if (e.file == file) out.push_back(&e);
-    return out;
-  }
-  // effects whose file starts with `prefix`
-  std::vector<const bv::AudioRecorder::EffectRecord*> playedLike(const std::string& prefix) const {
-    std::vector<const bv::AudioRecorder::EffectRecord*> out;
-    for (const auto& e : audio.effects())
-      if (e.file.rfind(prefix, 0) == 0) out.push_back(&e);
-    return out;
+    for (int i = 0; i < frames && sceneName() == name; ++i) h().frames(1);
+    return h().time();
   }
 
-  bv::AudioRecorder audio;
-  TestHost host{&director_};
+  TestHost& host = adoptHost(std::make_unique<TestHost>([this] { return now(); }));
   TestLinks links;
-
- private:
-  TempFolder folder_;
-  std::unique_ptr<bv::SqliteStore> store_;
-  bv::Director* director_ = nullptr;
-  std::unique_ptr<bvtest::SceneHarness> harness;
 };
 
 // a design point of a node's centre in the view
