@@ -109,7 +109,20 @@ void Director::walkActive(F&& f) {
 
 void Director::step(double dt) {
   makeCurrent();
-  if (!animating_) return;
+  auto runPosted = [this] {
+    std::deque<std::function<void()>> posted;
+    {
+      std::lock_guard lock(queueMutex_);
+      posted.swap(queue_);
+    }
+    for (auto& fn : posted) fn();
+  };
+  if (!animating_) {
+    // the queue stays open while the loop is stopped: the call that starts it again may be
+    // waiting in it (a host's foreground sent from its own thread)
+    runPosted();
+    return;
+  }
   if (!(dt >= 0)) dt = 0;
   // the clocks move first, so whatever happens in this frame is stamped with the time it
   // brings the world to: a call scheduled at 1.25 s reads 1.25, not the frame before
@@ -117,12 +130,7 @@ void Director::step(double dt) {
   ++frames_;
   if (services_.audio) services_.audio->advance(dt);
 
-  std::deque<std::function<void()>> posted;
-  {
-    std::lock_guard lock(queueMutex_);
-    posted.swap(queue_);
-  }
-  for (auto& fn : posted) fn();
+  runPosted();
 
   dispatchInput();
   walkActive([dt](Node& n) { n.stepSchedules(dt); });

@@ -69,7 +69,7 @@ class Director {
   void stopAnimation() { animating_ = false; }
   void startAnimation() { animating_ = true; }
   bool isAnimating() const { return animating_; }
-  // one frame; does nothing while the loop is stopped
+  // one frame; while the loop is stopped it only runs what was posted to the main thread
   void step(double dt);
   // virtual seconds stepped so far; inside a step, the time that step brings the world to
   double time() const { return time_; }

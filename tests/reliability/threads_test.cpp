@@ -1,0 +1,201 @@
+// Host callbacks from four threads at once while the game runs: through the director's queue
+// (what any host layer uses) and through the JNI glue's exported callbacks. Every callback runs
+// on the main thread, each exactly once, in the order the queue took them; under
+// ThreadSanitizer (scripts/reliability) any race fails the run.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <random>
+#include <thread>
+
+#include "app/jni/GameRuntime.h"
+#include "bv_build_settings.h"
+#include "engine/core/Director.h"
+#include "kit/HostCallbacks.h"
+#include "shell/Globals.h"
+#include "tests/reliability/Reliability.h"
+
+#define BV_REL_CAT2(a, b) a##b
+#define BV_REL_CAT(a, b) BV_REL_CAT2(a, b)
+#define BV_REL_JNI(name) BV_REL_CAT(BV_JNI_PREFIX, name)
+
+// the JNI glue's exports, as the JVM calls them
+extern "C" {
+void BV_REL_JNI(soundOff)(JNIEnv*, jclass);
+void BV_REL_JNI(soundOn)(JNIEnv*, jclass);
+void BV_REL_JNI(shareComplate)(JNIEnv*, jclass);
+void BV_REL_JNI(bannerAdScaleGet)(JNIEnv*, jclass, jfloat);
+void BV_REL_JNI(bannerAdScaleFaild)(JNIEnv*, jclass);
+void BV_REL_JNI(bannerAdNotShow)(JNIEnv*, jclass);
+void BV_REL_JNI(rewardAdShowDone)(JNIEnv*, jclass);
+void BV_REL_JNI(rewardAdShowFailed)(JNIEnv*, jclass);
+void BV_REL_JNI(fulladCloseAnroid)(JNIEnv*, jclass);
+void BV_REL_JNI(nativeBack)(JNIEnv*, jclass);
+void BV_REL_JNI(nativeBackground)(JNIEnv*, jclass);
+void BV_REL_JNI(nativeForeground)(JNIEnv*, jclass);
+}
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+// lines of the log with `fragment` in them
+int countLines(const bv::Log& log, const std::string& fragment) {
+  int n = 0;
+  for (auto& l : log.lines()) n += l.find(fragment) != std::string::npos ? 1 : 0;
+  return n;
+}
+
+// four threads, each sending `perThread` callbacks at random moments through `send`
+void fromFourThreads(int perThread, const std::function<void(std::mt19937&)>& send,
+                     const std::function<void()>& mainLoop) {
+  std::atomic<int> running{4};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      std::mt19937 rng(uint32_t(100 + t));
+      for (int i = 0; i < perThread; ++i) {
+        send(rng);
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 400));
+      }
+      --running;
+    });
+  }
+  while (running > 0) mainLoop();
+  for (auto& th : threads) th.join();
+}
+
+TEST(CallbacksFromThreads, RunOnTheMainThreadOnceEachInQueueOrder) {
+  reltest::TempDir dir;
+  reltest::GameRun run(reltest::GameRun::config(dir.file("settings.db")));
+  app::GameApp& game = run.game();
+  bv::Director& d = game.director();
+  game.launch();
+
+  const auto& names = callbacks::names();
+  std::mutex sentMutex;
+  std::map<std::string, int> sent;
+  int ranOffMain = 0;                // written on the main thread only
+  std::vector<std::string> ranOrder;  // likewise
+  fromFourThreads(
+      150 * reltest::scale(),
+      [&](std::mt19937& rng) {
+        std::string name = names[rng() % names.size()];
+        {
+          std::lock_guard lock(sentMutex);
+          ++sent[name];
+        }
+        // the message carries its data, never a pointer into the game
+        d.postToMainThread([&d, &ranOffMain, &ranOrder, name, h = float(rng() % 300)] {
+          if (!d.onMainThread()) ++ranOffMain;
+          ranOrder.push_back(name);
+          dispatchHostCallback(name, name == "bannerAdScaleGet" ? std::to_string(h) : "");
+        });
+      },
+      [&] { game.step(kFrame); });
+  game.step(kFrame);  // what came in during the last frame
+
+  EXPECT_EQ(ranOffMain, 0);
+  std::map<std::string, int> ran;
+  for (auto& n : ranOrder) ++ran[n];
+  EXPECT_EQ(ran, sent);
+  EXPECT_EQ(countLines(game.log(), "rewardAdWatchComplate"), sent["rewardAdShowDone"]);
+  EXPECT_EQ(countLines(game.log(), "Admob Reward Not Completed"), sent["rewardAdShowFailed"]);
+  // the outcome left is the one of the last rewarded callback the queue ran
+  for (auto it = ranOrder.rbegin(); it != ranOrder.rend(); ++it) {
+    if (*it == "rewardAdShowDone" || *it == "rewardAdShowFailed") {
+      EXPECT_EQ(game.state().dump().find("\"rewardState\":0"), std::string::npos);
+      break;
+    }
+  }
+  // and the volumes are those of the last sound callback
+  for (auto it = ranOrder.rbegin(); it != ranOrder.rend(); ++it) {
+    if (*it == "soundOff") {
+      EXPECT_EQ(game.director().audio().getMusicVolume(), 0.0f);
+      break;
+    }
+    if (*it == "soundOn") {
+      EXPECT_EQ(game.director().audio().getMusicVolume(), isMusicOn ? 0.25f : 0.0f);
+      break;
+    }
+  }
+}
+
+// --- the JNI glue ---
+
+class JniGlue : public ::testing::Test {
+ protected:
+  JniGlue() {
+    game::resetGlobals();
+    app::jni::StartOptions o;
+    o.contentDir = reltest::contentDir();
+    o.storePath = dir_.file("settings.db");
+    started_ = app::jni::GameRuntime::start(o);
+  }
+  ~JniGlue() override {
+    app::jni::GameRuntime::stop();
+    game::resetGlobals();
+  }
+  bv::Director& director() { return *app::jni::GameRuntime::director(); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) app::jni::GameRuntime::step(kFrame);
+  }
+
+  reltest::TempDir dir_;
+  bool started_ = false;
+};
+
+TEST_F(JniGlue, CallbacksFromFourThreadsLandOnTheMainThread) {
+  ASSERT_TRUE(started_);
+  frames(60);
+  using Send = void (*)(std::mt19937&);
+  static const Send sends[] = {
+      [](std::mt19937&) { BV_REL_JNI(soundOff)(nullptr, nullptr); },
+      [](std::mt19937&) { BV_REL_JNI(soundOn)(nullptr, nullptr); },
+      [](std::mt19937&) { BV_REL_JNI(shareComplate)(nullptr, nullptr); },
+      [](std::mt19937& r) { BV_REL_JNI(bannerAdScaleGet)(nullptr, nullptr, float(r() % 2000)); },
+      [](std::mt19937&) { BV_REL_JNI(bannerAdScaleFaild)(nullptr, nullptr); },
+      [](std::mt19937&) { BV_REL_JNI(bannerAdNotShow)(nullptr, nullptr); },
+      [](std::mt19937&) { BV_REL_JNI(rewardAdShowDone)(nullptr, nullptr); },
+      [](std::mt19937&) { BV_REL_JNI(rewardAdShowFailed)(nullptr, nullptr); },
+      [](std::mt19937&) { BV_REL_JNI(fulladCloseAnroid)(nullptr, nullptr); },
+      [](std::mt19937&) { BV_REL_JNI(nativeBack)(nullptr, nullptr); },
+  };
+  std::atomic<int> done{0}, failed{0};
+  fromFourThreads(
+      150 * reltest::scale(),
+      [&](std::mt19937& rng) {
+        size_t i = rng() % std::size(sends);
+        sends[i](rng);
+        if (i == 6) ++done;
+        if (i == 7) ++failed;
+      },
+      [&] { frames(1); });
+  frames(1);
+
+  bv::Log& log = director().log();
+  EXPECT_EQ(countLines(log, "rewardAdWatchComplate"), done.load());
+  EXPECT_EQ(countLines(log, "Admob Reward Not Completed"), failed.load());
+  EXPECT_EQ(countLines(log, "before the game started"), 0);
+}
+
+TEST_F(JniGlue, ForegroundFromAnotherThreadWakesAStoppedLoop) {
+  ASSERT_TRUE(started_);
+  frames(10);
+  // the host's lifecycle comes from its own thread, not the one that steps the game
+  std::thread([] { BV_REL_JNI(nativeBackground)(nullptr, nullptr); }).join();
+  frames(10);
+  EXPECT_FALSE(director().isAnimating());
+  double stoppedAt = director().time();
+  frames(10);
+  EXPECT_EQ(director().time(), stoppedAt);
+
+  std::thread([] { BV_REL_JNI(nativeForeground)(nullptr, nullptr); }).join();
+  frames(10);
+  EXPECT_TRUE(director().isAnimating());
+  EXPECT_GT(director().time(), stoppedAt);
+}
+
+}  // namespace
