@@ -19,6 +19,15 @@ struct Value {
   std::vector<Value> items;                            // array
   std::vector<std::pair<std::string, Value>> entries;  // dict, in file order
 
+  // out of line: clang cannot make the destructor of this recursive type inside its own
+  // definition against libstdc++ 12
+  Value() = default;
+  Value(const Value&);
+  Value(Value&&) noexcept;
+  Value& operator=(const Value&);
+  Value& operator=(Value&&) noexcept;
+  ~Value();
+
   // dict entry by key (the last one when a key is repeated), or null
   const Value* find(std::string_view key) const;
   // <real>, <integer>, <true/>/<false/>, or a <string> that holds a whole finite number
