@@ -391,6 +391,41 @@ TEST_F(Ads, TheSdkKeyIsHandedOverUnchangedAndChangesNothing) {
   }
 }
 
+// making the singleton reads and writes the ad keys and starts the pacing: the callbacks that
+// need its fields make it, the others leave it unmade
+TEST_F(Ads, CallbacksMakeTheSingletonOnlyWhereTheyUseIt) {
+  struct Case {
+    const char* callback;
+    const char* arg;
+    float adScaleRatio;  // stored before the callback
+    bool makesIt;
+  };
+  const Case cases[] = {
+      {"soundOff", "", 1.0f, false},
+      {"soundOn", "", 1.0f, false},
+      {"shareComplate", "", 1.0f, false},
+      {"bannerAdScaleGet", "150", 1.0f, true},
+      {"bannerAdScaleFaild", "", 1.0f, false},  // nothing to undo
+      {"bannerAdScaleFaild", "", 0.5f, true},
+      {"bannerAdNotShow", "", 1.0f, true},
+      {"applovinIdSet", "", 1.0f, false},
+      {"rewardAdShowDone", "", 1.0f, true},
+      {"rewardAdShowFailed", "", 1.0f, true},
+      {"fulladCloseAnroid", "", 1.0f, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.callback << " ratio " << c.adScaleRatio);
+    restart();
+    launch();
+    store().remove("SECOND_AFTER_AD");  // left by an earlier case's process
+    store().setFloat("AdScaleRatio", c.adScaleRatio);
+    ASSERT_EQ(NativeAdNetwork::existingInstance(), nullptr);
+    EXPECT_TRUE(dispatchHostCallback(c.callback, c.arg));
+    EXPECT_EQ(NativeAdNetwork::existingInstance() != nullptr, c.makesIt);
+    EXPECT_EQ(store().get("SECOND_AFTER_AD").has_value(), c.makesIt);
+  }
+}
+
 TEST_F(Ads, TheDispatcherKnowsEveryCallbackByItsExactName) {
   EXPECT_EQ(callbacks::names().size(), 10u);
   for (auto& name : callbacks::names()) {
