@@ -82,6 +82,61 @@ TEST_F(DressupTest, ATouchThatTravelsTenUnitsIsAScroll) {
   }
 }
 
+TEST_F(DressupTest, ATouchThatTravelsTenUnitsOnTheListSwitchesNothing) {
+  struct Case {
+    float travel;
+    bool switched;
+  };
+  for (Case tc : {Case{9.9f, true}, Case{10, false}, Case{40, false}}) {
+    SCOPED_TRACE(tc.travel);
+    ItemPanelScene* s = launch(&Dressup_View::createScene);
+    settle();
+    bv::Vec2 p = buttonPoint(3);
+    // the list held still, so the button stays under the finger
+    s->categoryList->setTouchEnabled(false);
+    h().down(p);
+    h().up(p + bv::Vec2{tc.travel * 0.8f, tc.travel * 0.6f});
+    EXPECT_EQ(s->currentCategory == 2, tc.switched);
+    EXPECT_EQ(played("Tap_Sound.mp3"), tc.switched ? 1 : 0);
+    EXPECT_EQ(inputOn(), !tc.switched);
+  }
+}
+
+TEST_F(DressupTest, EveryVisitOfACategoryStartsWithTheRemoveButtonSelected) {
+  ItemPanelScene* s = launch(&Dressup_View::createScene);
+  settle();
+  choose(3);
+  ASSERT_EQ(Dress_Count, 3);
+
+  // a category entered for the first time: its remove button does nothing yet
+  openCategory(2);
+  int taps = played("Tap_Sound.mp3");
+  h().tap(elementPoint(0));
+  h().step(0.6);
+  EXPECT_EQ(played("Tap_Sound.mp3"), taps);
+  EXPECT_FALSE(s->visited[2]);
+
+  // back in the first category the dress is still worn, but the selection starts over: the
+  // remove button does nothing and the worn dress can be chosen again
+  openCategory(1);
+  EXPECT_EQ(s->selectedElement, 0);
+  EXPECT_EQ(s->wornPictures[1]->getPicture(), "Dressup_use_item_1_3.png");
+  taps = played("Tap_Sound.mp3");
+  h().tap(elementPoint(0));
+  h().step(0.6);
+  EXPECT_EQ(played("Tap_Sound.mp3"), taps);
+  EXPECT_EQ(Dress_Count, 3);
+
+  const int sparkles = playedLike("Sparkle_");
+  choose(3);
+  EXPECT_EQ(played("Tap_Sound.mp3"), taps + 1);
+  EXPECT_EQ(s->selectedElement, 3);
+  EXPECT_EQ(playedLike("Sparkle_"), sparkles + 1);
+  choose(0);
+  EXPECT_EQ(Dress_Count, 0);
+  EXPECT_EQ(s->wornPictures[1]->getPicture(), "Dressup_use_item_1_0.png");
+}
+
 TEST_F(DressupTest, TheListSwitchesOnlyOutsideTheStripAndNeverToTheCurrentCategory) {
   ItemPanelScene* s = launch(&Dressup_View::createScene);
   settle();

@@ -104,6 +104,37 @@ TEST_F(DressupTest, AWatchedAdvertUnlocksAllSixteenKeysOfTheCategoryForGood) {
     EXPECT_FALSE(s->lockBadges[2][size_t(e)]->isVisible()) << e;
 }
 
+TEST_F(DressupTest, AnUnlockInOneMakeupLeavesTheSameCategoryOfTheOtherLocked) {
+  struct Case {
+    const char* name;
+    Factory unlocked;
+    Factory sister;  // the same category buttons, its own keys
+    int category;
+  };
+  for (Case tc : {Case{"bride first", &Makup_up::createScene, &Makup_up_Planner::createScene, 3},
+                  Case{"planner first", &Makup_up_Planner::createScene, &Makup_up::createScene,
+                       5}}) {
+    SCOPED_TRACE(tc.name);
+    ItemPanelScene* s = launch(tc.unlocked);
+    settle();
+    openCategory(tc.category);
+    const int k = element(true);
+    h().tap(elementPoint(k));
+    h().tap(buttonOf(h(), s->yesButton));
+    h().step(0.4);
+    NativeAdNetwork::rewardAdShowDone();
+    h().frames(1);
+    for (int e = 0; e < ItemPanelScene::kElements; ++e)
+      ASSERT_FALSE(s->lockBadges[size_t(tc.category)][size_t(e)]->isVisible()) << e;
+
+    s = reopen(tc.sister);
+    for (int e = 0; e < ItemPanelScene::kElements; ++e) {
+      const bool locked = e != 0 && e % 2 == 0;
+      EXPECT_EQ(s->lockBadges[size_t(tc.category)][size_t(e)]->isVisible(), locked) << e;
+    }
+  }
+}
+
 TEST_F(DressupTest, ARewardArrivingAfterACategorySwitchUnlocksTheCategoryShownThen) {
   ItemPanelScene* s = launch(&Dressup_View::createScene);
   settle();
