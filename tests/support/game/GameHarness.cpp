@@ -58,10 +58,19 @@ void GameHarness::reopenStore() {
 
 void GameHarness::useHost(std::unique_ptr<bv::Host> host) {
   ownHost_ = std::move(host);
+  noHost_ = false;
   harness_->setHost(this->host());
 }
 
-bv::Host* GameHarness::host() { return ownHost_ ? ownHost_.get() : &recorder_; }
+void GameHarness::dropHost() {
+  noHost_ = true;
+  harness_->setHost(nullptr);
+}
+
+bv::Host* GameHarness::host() {
+  if (noHost_) return nullptr;
+  return ownHost_ ? ownHost_.get() : &recorder_;
+}
 
 void GameHarness::openStore() {
   store_.reset();  // one connection at a time, as one process has

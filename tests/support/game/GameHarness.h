@@ -83,6 +83,9 @@ class GameHarness {
     return kept;
   }
 
+  // no host at all for this and every later harness, as a build without the native side
+  void dropHost();
+
   // --- what runs ---
   SceneHarness& h() const { return *harness_; }
   // the virtual time of the current harness; 0 while there is none (inside restart)
@@ -128,6 +131,7 @@ class GameHarness {
   std::string storeFile_;
   app::RecordingHost recorder_;
   std::unique_ptr<bv::Host> ownHost_;
+  bool noHost_ = false;
   std::unique_ptr<bv::SqliteStore> store_;
   std::unique_ptr<SceneHarness> harness_;
 };
