@@ -1,93 +1,45 @@
-// One spa level launched as the game's first scene on the scene harness: a real SQLite store in
-// a temp folder, the audio recorder, and touches in the content container's own units (the
-// fixture turns them into view points, so the cases read the same at every window shape).
+// One spa level launched as the game's first scene on the game harness, with no host, and
+// touches in the content container's own units (the fixture turns them into view points, so
+// the cases read the same at every window shape).
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/Director.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
-#include "engine/services/AudioRecorder.h"
-#include "engine/services/SqliteStore.h"
-#include "shell/AppDelegate.h"
-#include "shell/Globals.h"
-#include "shell/SplashScreen.h"
 #include "spa/Boy_Spa.h"
 #include "spa/SpaScene.h"
 #include "spa/Spa_View.h"
-#include "tests/support/SceneHarness.h"
+#include "tests/support/game/GameHarness.h"
 
 namespace spa_test {
 
-class TempFolder {
- public:
-  TempFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/bv-spa-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    path_ = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-using Factory = bv::Ptr<bv::Scene> (*)();
+using Factory = game::SceneFactory;
 
 inline constexpr Factory kBride = &Spa_View::createScene;
 inline constexpr Factory kGroom = &Boy_Spa::createScene;
 
-class SpaTest : public ::testing::Test {
+class SpaTest : public bvtest::GameTest {
  protected:
-  SpaTest() { store_ = std::make_unique<bv::SqliteStore>(folder_.file("settings.db"), nullptr); }
-  ~SpaTest() override {
-    game::stopApplication();
-    game::firstSceneFactory = &SplashScreen::createScene;
-    game::resetGlobals();
-  }
+  SpaTest() { dropHost(); }
 
   // launches the game with the level as its first scene; a second call starts it afresh
-  SpaScene* launch(Factory factory, bv::Size window = {640, 1136}) {
-    game::stopApplication();
-    harness_.reset();
-    game::resetGlobals();
-    audio.clear();
-    bvtest::SceneHarness::Options options;
-    options.frame = window;
-    options.audio = &audio;
-    options.store = store_.get();
-    harness_ = std::make_unique<bvtest::SceneHarness>(options);
-    game::firstSceneFactory = factory;
-    game::launch(harness_->director());
+  SpaScene* launch(Factory factory, bv::Size window = kWindow) {
+    restart(window);
+    GameTest::launch(factory);
     return scene();
   }
   // launched and past the opening second
-  SpaScene* start(Factory factory, bv::Size window = {640, 1136}) {
+  SpaScene* start(Factory factory, bv::Size window = kWindow) {
     SpaScene* s = launch(factory, window);
     h().step(SpaScene::kInputGuard + 0.05);
     return s;
   }
 
-  bvtest::SceneHarness& h() { return *harness_; }
-  bv::SqliteStore& store() { return *store_; }
-  SpaScene* scene() const {
-    bv::Scene* s = harness_->scene();
-    return s ? dynamic_cast<SpaScene*>(s->mainLayer()) : nullptr;
-  }
+  SpaScene* scene() const { return layer<SpaScene>(); }
   bool touchOn() const { return scene()->touchListener()->isEnabled(); }
 
   // --- points ---
@@ -185,24 +137,8 @@ class SpaTest : public ::testing::Test {
   }
 
   // --- sounds ---
-  std::vector<const bv::AudioRecorder::EffectRecord*> played(const std::string& file) const {
-    std::vector<const bv::AudioRecorder::EffectRecord*> out;
-    for (const auto& e : audio.effects())
-      if (e.file == file) out.push_back(&e);
-    return out;
-  }
-  int playedLike(const std::string& prefix) const {
-    int n = 0;
-    for (const auto& e : audio.effects()) n += e.file.rfind(prefix, 0) == 0;
-    return n;
-  }
-
-  bv::AudioRecorder audio;
-
- private:
-  TempFolder folder_;
-  std::unique_ptr<bv::SqliteStore> store_;
-  std::unique_ptr<bvtest::SceneHarness> harness_;
+  // plays of a prefix are counted here
+  int playedLike(const std::string& prefix) const { return playCountLike(prefix); }
 };
 
 }  // namespace spa_test
