@@ -89,6 +89,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       }
     } else if (a == "--profile") {
       if (!value(o.profileFile)) return std::nullopt;
+    } else if (a == "--final-screenshot") {
+      if (!value(o.finalScreenshot)) return std::nullopt;
     } else if (a == "--store-fresh") {
       o.storeFresh = true;
     } else if (a == "--expect-finished") {
@@ -139,7 +141,7 @@ std::string usage() {
          "       bloomveil --headless [--window WxH] [--content DIR] [--store FILE] [--seed N]\n"
          "                 [--script FILE] [--autoplay] [--dump FILE] [--host record|auto]\n"
          "                 [--profile FILE] [--content-report FILE] [--quiet]\n"
-         "                 [--store-fresh] [--expect-finished N[,N...]]\n"
+         "                 [--store-fresh] [--expect-finished N[,N...]] [--final-screenshot FILE]\n"
          "                 [--monkey EVENTS [--monkey-no-jumps]] [--journal FILE]\n"
          "                 [--audio record|real]\n";
 }

@@ -23,6 +23,7 @@ struct Options {
   std::string profileFile;
   std::string contentReport;
   bool storeFresh = false;          // start from an empty store at storeFile
+  std::string finalScreenshot;      // the last frame of the run, as PNG
   std::vector<int> expectFinished;  // levels that must be finished when the script ends
   bool quiet = false;
   bool help = false;

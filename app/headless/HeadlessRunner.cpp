@@ -206,6 +206,10 @@ int runHeadless(const Options& o) {
     if (code == 0) code = 2;
   }
   if (!o.contentReport.empty()) writeContentReport(game, o.contentReport);
+  if (!o.finalScreenshot.empty() && !game.writeScreenshot(o.finalScreenshot)) {
+    std::fprintf(stderr, "bloomveil: cannot write screenshot '%s'\n", o.finalScreenshot.c_str());
+    if (code == 0) code = 2;
+  }
   if (profiler && !profiler->write(o.profileFile)) {
     std::fprintf(stderr, "bloomveil: cannot write profile '%s'\n", o.profileFile.c_str());
     if (code == 0) code = 2;
