@@ -245,4 +245,18 @@ TEST(LevelFrame, AnUnknownLevelNumberIsRefusedWithALogLine) {
   EXPECT_EQ(Is_Level_Complated[12], 0);
 }
 
+// a level whose number is not one of the eleven cannot be built
+class UnnumberedLevel : public LevelFrame {
+ public:
+  bool init() override { return beginLevel({.level = 0}); }
+};
+
+TEST(LevelFrame, ASceneWhoseLayerFailsToBuildHoldsNoLayer) {
+  LaunchedGame game(&screens_test::activityLevel);
+  bv::Ptr<bv::Scene> scene = kit::sceneWith<UnnumberedLevel>();
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(scene->mainLayer(), nullptr);
+  EXPECT_TRUE(scene->getChildren().empty());
+}
+
 }  // namespace

@@ -123,6 +123,17 @@ TEST_F(HomeTest, PopupTakesEveryTouchAndTheBackKeyClosesIt) {
   EXPECT_EQ(game.host.count("exitGame"), 2);
 }
 
+// the back key does not wait for the entrance, as touches do
+TEST_F(HomeTest, BackKeyAsksToQuitWhileTheButtonsFlyIn) {
+  game.h().step(0.1);
+  game.h().back();
+  EXPECT_EQ(game.host.count("exitGame"), 1);
+  EXPECT_FALSE(home()->keyboardListener()->isEnabled());
+  game.h().step(1.0);
+  EXPECT_TRUE(home()->keyboardListener()->isEnabled());
+  EXPECT_FALSE(home()->touchListener()->isEnabled()) << "touches still wait for 3.2 s";
+}
+
 TEST_F(HomeTest, PopupCloseButtonShrinksItAwayAfterAMoment) {
   settle();
   tapNode(home()->moreButton());

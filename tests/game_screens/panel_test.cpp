@@ -109,6 +109,45 @@ TEST_F(PanelTest, LevelMapButtonShowsTheLoadingScreenHalfASecondLaterWithoutAFad
   EXPECT_EQ(Is_Level_Complated[3], 0) << "leaving is not finishing";
 }
 
+// each button answers a tap with the jelly press: narrow, then flat, then back, 0.1 s each
+TEST_F(PanelTest, EveryButtonGivesTheJellyPress) {
+  // the settings button opens the panel for the other two; the level-map button goes last
+  for (int tag : {SettingPanel::kSettingsTag, SettingPanel::kSoundTag, SettingPanel::kLevelMapTag}) {
+    SCOPED_TRACE(tag);
+    bv::MenuItem* b = button(tag);
+    tapButton(tag);  // the press starts on the release, one frame before this returns
+    struct Row {
+      double at;  // s after the release
+      float x, y;
+    };
+    const Row rows[] = {{0.1, 0.9f, 1.0f}, {0.2, 1.0f, 0.9f}, {0.3, 1.0f, 1.0f}};
+    double now = 1.0 / 60;
+    for (const Row& row : rows) {
+      game.h().step(row.at - now);
+      now = row.at;
+      EXPECT_FLOAT_EQ(b->getScaleX(), row.x) << row.at;
+      EXPECT_FLOAT_EQ(b->getScaleY(), row.y) << row.at;
+    }
+    game.h().step(1.0);
+  }
+}
+
+// after the sound button its pair answers again in 0.3 s; the settings button waits the 0.9 s
+TEST_F(PanelTest, SoundButtonFreesItsPairBeforeTheSettingsButton) {
+  tapButton(SettingPanel::kSettingsTag);
+  game.h().step(1.0);
+  tapButton(SettingPanel::kSoundTag);
+  ASSERT_FALSE(isMusicOn);
+  game.h().step(0.25);
+  tapButton(SettingPanel::kSoundTag);
+  EXPECT_FALSE(isMusicOn) << "too soon";
+  game.h().step(0.1);
+  tapButton(SettingPanel::kSettingsTag);
+  EXPECT_EQ(panel()->openFlag(), 1) << "the settings button is still held";
+  tapButton(SettingPanel::kSoundTag);
+  EXPECT_TRUE(isMusicOn);
+}
+
 TEST_F(PanelTest, BackKeyFadesToTheLoadingScreenFromTheFirstFrame) {
   game.h().back();
   EXPECT_TRUE(game.director().isTransitioning());
