@@ -60,6 +60,46 @@ Ptr<Texture> Texture::fromPixels(int width, int height, std::vector<uint32_t> pi
   return make<Texture>(width, height, part, std::move(kept));
 }
 
+namespace {
+
+PixelRect unite(const PixelRect& a, const PixelRect& b) {
+  if (a.empty()) return b;
+  if (b.empty()) return a;
+  int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// enough for the few frames between two looks at a render target
+constexpr size_t kRememberedChanges = 16;
+
+}  // namespace
+
+void Texture::changed(const PixelRect& area) {
+  ++version_;
+  if (changes_.size() == kRememberedChanges) changes_.erase(changes_.begin());
+  changes_.emplace_back(version_, area);
+}
+
+PixelRect Texture::changedSince(uint64_t version) const {
+  if (version == version_) return {};
+  // the oldest remembered change must be the one right after `version`
+  if (version > version_ || changes_.empty() || changes_.front().first > version + 1) return whole();
+  PixelRect area;
+  for (const auto& [v, a] : changes_)
+    if (v > version) area = unite(area, a);
+  return area;
+}
+
+bool Texture::isOpaque() const {
+  if (opaqueVersion_ != version_) {
+    opaqueVersion_ = version_;
+    opaque_ = stored_ == PixelRect{0, 0, width_, height_} && !stored_.empty() &&
+              std::all_of(pixels_.begin(), pixels_.end(), [](uint32_t p) { return p >> 24 == 255; });
+  }
+  return opaque_;
+}
+
 uint32_t Texture::pixelAt(int x, int y) const {
   int sx = x - stored_.x, sy = y - stored_.y;
   if (sx < 0 || sy < 0 || sx >= stored_.width || sy >= stored_.height) return 0;

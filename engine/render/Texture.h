@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -37,16 +38,25 @@ class Texture : public Ref {
   const PixelRect& stored() const { return stored_; }
   // premultiplied ARGB32, stored.width per row
   const uint32_t* pixels() const { return pixels_.data(); }
-  uint32_t* mutablePixels() { ++version_; return pixels_.data(); }
-  std::vector<uint32_t>& pixelVector() { ++version_; return pixels_; }
+  uint32_t* mutablePixels() { changed(whole()); return pixels_.data(); }
+  // the pixels may change inside `area` only (pixels of the full picture): render targets say
+  // where they were drawn, so that whatever shows them redraws only that part
+  uint32_t* mutablePixels(const PixelRect& area) { changed(area); return pixels_.data(); }
+  std::vector<uint32_t>& pixelVector() { changed(whole()); return pixels_; }
   // the pixel of the full picture (0 outside the stored part)
   uint32_t pixelAt(int x, int y) const;
   // changes whenever the pixels may have changed (render textures)
   uint64_t version() const { return version_; }
-  void touch() { ++version_; }
+  void touch() { changed(whole()); }
+  // the part of the picture that may have changed since `version` (empty when nothing did);
+  // the whole picture once that is no longer known
+  PixelRect changedSince(uint64_t version) const;
   const std::string& name() const { return name_; }
   void setName(std::string n) { name_ = std::move(n); }
   size_t byteSize() const { return pixels_.size() * 4; }
+  // nothing trimmed away and every pixel fully opaque: drawn upright at full strength it hides
+  // whatever lies below it (worked out once per version of the pixels)
+  bool isOpaque() const;
 
   // compositor-private cache slot (a pixman image); freed with the texture
   void* backendImage = nullptr;
@@ -57,8 +67,15 @@ class Texture : public Ref {
   int width_, height_;
   PixelRect stored_;
   std::vector<uint32_t> pixels_;
+  PixelRect whole() const { return {0, 0, width_, height_}; }
+  void changed(const PixelRect& area);
+
   uint64_t version_ = 0;
   std::string name_;
+  // the areas of the last few changes, oldest first: {version it led to, area}
+  std::vector<std::pair<uint64_t, PixelRect>> changes_;
+  mutable uint64_t opaqueVersion_ = ~0ull;
+  mutable bool opaque_ = false;
 };
 
 }  // namespace bv

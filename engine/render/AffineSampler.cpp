@@ -1,0 +1,313 @@
+#include "engine/render/AffineSampler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace bv::sampling {
+
+namespace {
+
+// 7 bits of filter weight, as pixman's bilinear filter uses. Both ways of sampling below do
+// the same sums in 16-bit halves (two channels a word), so every machine draws the same pixels.
+constexpr int kWeightBits = 7;
+constexpr int kWeightOne = 1 << kWeightBits;
+constexpr uint32_t kLow = 0x00ff00ffu;
+
+// (x * (128 - w) + y * w) / 128 on the two channels of each half
+inline uint32_t mix(uint32_t x, uint32_t y, uint32_t w) {
+  return ((x * (kWeightOne - w) + y * w) >> kWeightBits) & kLow;
+}
+
+// x * a / 255 on all four channels, rounded
+inline uint32_t scale(uint32_t x, uint32_t a) {
+  uint32_t rb = (x & kLow) * a + 0x800080u;
+  rb = ((rb + ((rb >> 8) & kLow)) >> 8) & kLow;
+  uint32_t ag = ((x >> 8) & kLow) * a + 0x800080u;
+  ag = ((ag + ((ag >> 8) & kLow)) >> 8) & kLow;
+  return rb | ag << 8;
+}
+
+// x + y on all four channels, saturated
+inline uint32_t addSaturated(uint32_t x, uint32_t y) {
+  uint32_t rb = (x & kLow) + (y & kLow);
+  uint32_t ag = ((x >> 8) & kLow) + ((y >> 8) & kLow);
+  rb |= 0x1000100u - ((rb >> 8) & 0x10001u);
+  ag |= 0x1000100u - ((ag >> 8) & 0x10001u);
+  return (rb & kLow) | (ag & kLow) << 8;
+}
+
+inline uint32_t bilinear(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, uint32_t wx,
+                         uint32_t wy) {
+  uint32_t rb = mix(mix(tl & kLow, tr & kLow, wx), mix(bl & kLow, br & kLow, wx), wy);
+  uint32_t ag = mix(mix(tl >> 8 & kLow, tr >> 8 & kLow, wx), mix(bl >> 8 & kLow, br >> 8 & kLow, wx), wy);
+  return rb | ag << 8;
+}
+
+// each channel times its own strength, rounded as scale() does
+inline uint32_t strengthen(uint32_t x, Strength k) {
+  auto one = [](uint32_t c, uint32_t f) {
+    uint32_t t = c * f + 0x80;
+    return (t + (t >> 8)) >> 8;
+  };
+  return one(x & 0xff, k.b) | one(x >> 8 & 0xff, k.g) << 8 | one(x >> 16 & 0xff, k.r) << 16 |
+         one(x >> 24, k.a) << 24;
+}
+
+inline uint32_t blendOne(uint32_t s, uint32_t d, Strength k, Blend blend) {
+  if (!k.full()) s = strengthen(s, k);
+  if (blend == Blend::Add) return addSaturated(s, d);
+  return addSaturated(s, scale(d, 255 - (s >> 24)));
+}
+
+// the x range of a row where u = k * (x + 0.5) + u0 can lie in (-1, limit); false when none
+bool spanOf(double k, double u0, double limit, double& lo, double& hi) {
+  if (std::abs(k) < 1e-12) {
+    if (u0 <= -1 || u0 >= limit) return false;
+    lo = -1e9;
+    hi = 1e9;
+    return true;
+  }
+  double a = (-1 - u0) / k - 0.5, b = (limit - u0) / k - 0.5;
+  lo = std::min(a, b);
+  hi = std::max(a, b);
+  return true;
+}
+
+struct Segment {
+  uint32_t* out;
+  int xs, xe;      // target pixels of the row
+  int64_t u, v;    // 16.16 sample position at xs, texel centres on whole numbers
+  int64_t du, dv;  // per pixel
+};
+
+void segmentPlain(const Pixels& src, const Segment& g, Strength strength, Blend blend) {
+  const int W = src.width, H = src.height;
+  int64_t u = g.u, v = g.v;
+  for (int x = g.xs; x < g.xe; ++x, u += g.du, v += g.dv) {
+    int tx = int(u >> 16), ty = int(v >> 16);
+    if (tx < -1 || tx >= W || ty < -1 || ty >= H) continue;
+    uint32_t tl, tr, bl, br;
+    if (tx >= 0 && tx + 1 < W && ty >= 0 && ty + 1 < H) {
+      const uint32_t* row = src.data + size_t(ty) * size_t(src.stride) + size_t(tx);
+      tl = row[0];
+      tr = row[1];
+      bl = row[src.stride];
+      br = row[src.stride + 1];
+    } else {
+      // on the picture's edge: the neighbours outside it are transparent
+      auto texel = [&](int px, int py) -> uint32_t {
+        if (px < 0 || py < 0 || px >= W || py >= H) return 0;
+        return src.data[size_t(py) * size_t(src.stride) + size_t(px)];
+      };
+      tl = texel(tx, ty);
+      tr = texel(tx + 1, ty);
+      bl = texel(tx, ty + 1);
+      br = texel(tx + 1, ty + 1);
+    }
+    if ((tl | tr | bl | br) == 0) continue;
+    uint32_t wx = uint32_t(u >> (16 - kWeightBits)) & (kWeightOne - 1);
+    uint32_t wy = uint32_t(v >> (16 - kWeightBits)) & (kWeightOne - 1);
+    g.out[x] = blendOne(bilinear(tl, tr, bl, br, wx, wy), g.out[x], strength, blend);
+  }
+}
+
+#if defined(__x86_64__)
+#define BV_WIDE __attribute__((target("avx2"), always_inline)) inline
+
+// 0 <= t < limit, lane by lane
+BV_WIDE __m256i inRange(__m256i t, __m256i limit) {
+  return _mm256_and_si256(_mm256_cmpgt_epi32(t, _mm256_set1_epi32(-1)), _mm256_cmpgt_epi32(limit, t));
+}
+
+// mix() in each 16-bit half
+BV_WIDE __m256i mixWide(__m256i x, __m256i y, __m256i w) {
+  const __m256i one = _mm256_set1_epi16(kWeightOne);
+  __m256i r = _mm256_add_epi16(_mm256_mullo_epi16(x, _mm256_sub_epi16(one, w)), _mm256_mullo_epi16(y, w));
+  return _mm256_srli_epi16(r, kWeightBits);
+}
+
+// x * a / 255 in each 16-bit half, rounded
+BV_WIDE __m256i scaleWide(__m256i x, __m256i a) {
+  __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, a), _mm256_set1_epi16(0x80));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// two lanes' pairs of neighbours on one row
+BV_WIDE __m128 pairs(const uint32_t* row, const int* at, int i, int j) {
+  return _mm_castsi128_ps(
+      _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + at[i])),
+                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + at[j]))));
+}
+
+// the eight lanes' left and right neighbours on one row
+BV_WIDE void columns(const uint32_t* row, const int* at, __m256i& left, __m256i& right) {
+  __m128 p01 = pairs(row, at, 0, 1), p23 = pairs(row, at, 2, 3);
+  __m128 p45 = pairs(row, at, 4, 5), p67 = pairs(row, at, 6, 7);
+  __m128i l0 = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(2, 0, 2, 0)));
+  __m128i r0 = _mm_castps_si128(_mm_shuffle_ps(p01, p23, _MM_SHUFFLE(3, 1, 3, 1)));
+  __m128i l1 = _mm_castps_si128(_mm_shuffle_ps(p45, p67, _MM_SHUFFLE(2, 0, 2, 0)));
+  __m128i r1 = _mm_castps_si128(_mm_shuffle_ps(p45, p67, _MM_SHUFFLE(3, 1, 3, 1)));
+  left = _mm256_inserti128_si256(_mm256_castsi128_si256(l0), l1, 1);
+  right = _mm256_inserti128_si256(_mm256_castsi128_si256(r0), r1, 1);
+}
+
+// eight pixels at a time: the same sums as segmentPlain, lane by lane
+__attribute__((target("avx2"))) void segmentWide(const Pixels& src, const Segment& g,
+                                                 Strength strength, Blend blend) {
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i low = _mm256_set1_epi32(int(kLow));
+  const __m256i wLess1 = _mm256_set1_epi32(src.width - 1);
+  const __m256i hLess1 = _mm256_set1_epi32(src.height - 1);
+  const __m256i stride = _mm256_set1_epi32(src.stride);
+  // the strengths of blue and red, and of green and alpha, in the halves of each lane
+  const __m256i strengthRB = _mm256_set1_epi32(strength.b | strength.r << 16);
+  const __m256i strengthAG = _mm256_set1_epi32(strength.g | strength.a << 16);
+  const bool full = strength.full();
+  const __m256i fraction = _mm256_set1_epi32(kWeightOne - 1);
+  const uint32_t* base = src.data;
+
+  // 32-bit lanes hold the 16.16 positions: segments stay within a few pixels of the picture
+  __m256i U = _mm256_add_epi32(_mm256_set1_epi32(int32_t(g.u)),
+                               _mm256_mullo_epi32(lane, _mm256_set1_epi32(int32_t(g.du))));
+  __m256i V = _mm256_add_epi32(_mm256_set1_epi32(int32_t(g.v)),
+                               _mm256_mullo_epi32(lane, _mm256_set1_epi32(int32_t(g.dv))));
+  const __m256i stepU = _mm256_set1_epi32(int32_t(g.du * 8));
+  const __m256i stepV = _mm256_set1_epi32(int32_t(g.dv * 8));
+  for (int x = g.xs; x < g.xe;
+       x += 8, U = _mm256_add_epi32(U, stepU), V = _mm256_add_epi32(V, stepV)) {
+    __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(g.xe - x), lane);
+    __m256i tx = _mm256_srai_epi32(U, 16), ty = _mm256_srai_epi32(V, 16);
+    // all four neighbours inside the picture; lanes past the segment's end read pixel 0
+    __m256i inside = _mm256_and_si256(inRange(tx, wLess1), inRange(ty, hLess1));
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(inside, live))) != 0) {
+      // near the picture's edge: this group the careful way
+      int64_t k = x - g.xs;
+      Segment edge{g.out, x, std::min(g.xe, x + 8), g.u + k * g.du, g.v + k * g.dv, g.du, g.dv};
+      segmentPlain(src, edge, strength, blend);
+      continue;
+    }
+    __m256i idx = _mm256_and_si256(_mm256_add_epi32(_mm256_mullo_epi32(ty, stride), tx), live);
+    alignas(32) int at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), idx);
+    __m256i tl, tr, bl, br;
+    columns(base, at, tl, tr);
+    columns(base + src.stride, at, bl, br);
+    __m256i any = _mm256_and_si256(
+        _mm256_or_si256(_mm256_or_si256(tl, tr), _mm256_or_si256(bl, br)), live);
+    if (_mm256_testz_si256(any, any)) continue;
+
+    // weights in both halves of each lane
+    __m256i wx = _mm256_and_si256(_mm256_srli_epi32(U, 16 - kWeightBits), fraction);
+    __m256i wy = _mm256_and_si256(_mm256_srli_epi32(V, 16 - kWeightBits), fraction);
+    wx = _mm256_or_si256(wx, _mm256_slli_epi32(wx, 16));
+    wy = _mm256_or_si256(wy, _mm256_slli_epi32(wy, 16));
+    __m256i rb = mixWide(mixWide(_mm256_and_si256(tl, low), _mm256_and_si256(tr, low), wx),
+                         mixWide(_mm256_and_si256(bl, low), _mm256_and_si256(br, low), wx), wy);
+    __m256i ag = mixWide(mixWide(_mm256_and_si256(_mm256_srli_epi32(tl, 8), low),
+                                 _mm256_and_si256(_mm256_srli_epi32(tr, 8), low), wx),
+                         mixWide(_mm256_and_si256(_mm256_srli_epi32(bl, 8), low),
+                                 _mm256_and_si256(_mm256_srli_epi32(br, 8), low), wx),
+                         wy);
+    if (!full) {
+      rb = scaleWide(rb, strengthRB);
+      ag = scaleWide(ag, strengthAG);
+    }
+    __m256i s = _mm256_or_si256(rb, _mm256_slli_epi32(ag, 8));
+    int* out = reinterpret_cast<int*>(g.out + x);
+    __m256i d = _mm256_maskload_epi32(out, live);
+    __m256i result;
+    if (blend == Blend::Add) {
+      result = _mm256_adds_epu8(s, d);
+    } else {
+      __m256i a = _mm256_srli_epi32(ag, 16);
+      __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_or_si256(a, _mm256_slli_epi32(a, 16)));
+      __m256i drb = scaleWide(_mm256_and_si256(d, low), ia);
+      __m256i dag = scaleWide(_mm256_and_si256(_mm256_srli_epi32(d, 8), low), ia);
+      result = _mm256_adds_epu8(s, _mm256_or_si256(drb, _mm256_slli_epi32(dag, 8)));
+    }
+    _mm256_maskstore_epi32(out, live, result);
+  }
+}
+#undef BV_WIDE
+
+bool wideSupported() {
+  static const bool supported = __builtin_cpu_supports("avx2");
+  return supported;
+}
+#endif
+
+}  // namespace
+
+void drawTilted(const Pixels& src, const double m[6], Pixels& dst, int x0, int y0, int x1, int y1,
+                Strength strength, Blend blend, Path path) {
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, dst.width);
+  y1 = std::min(y1, dst.height);
+  if (x0 >= x1 || y0 >= y1 || src.width <= 0 || src.height <= 0) return;
+  const double A = m[0], B = m[1], C = m[2], D = m[3], TX = m[4], TY = m[5];
+  const int W = src.width, H = src.height;
+  const int64_t du = std::llround(A * 65536.0), dv = std::llround(B * 65536.0);
+  bool wide = false;
+#if defined(__x86_64__)
+  // 16.16 positions in 32-bit lanes: fine for any picture a game holds
+  wide = path == Path::Fastest && wideSupported() && W >= 2 && H >= 2 && W < 16384 && H < 16384 && std::abs(du) < (1 << 20) &&
+         std::abs(dv) < (1 << 20);
+#endif
+
+  // the part of each row the picture can reach
+  std::vector<std::pair<int, int>> spans(size_t(y1 - y0), {0, 0});
+  for (int y = y0; y < y1; ++y) {
+    double yc = y + 0.5;
+    // sample positions with texel centres on whole numbers
+    double u0 = C * yc + TX - 0.5, v0 = D * yc + TY - 0.5;
+    double ulo, uhi, vlo, vhi;
+    if (!spanOf(A, u0, W, ulo, uhi) || !spanOf(B, v0, H, vlo, vhi)) continue;
+    double lo = std::max(ulo, vlo), hi = std::min(uhi, vhi);
+    if (lo > hi) continue;
+    // a pixel of slack each side; the bounds tests have the last word
+    int xs = std::max(x0, int(std::floor(std::max(lo, -1e8))) - 1);
+    int xe = std::min(x1, int(std::ceil(std::min(hi, 1e8))) + 2);
+    if (xs < xe) spans[size_t(y - y0)] = {xs, xe};
+  }
+
+  // blocks of target pixels keep the source reads close together, whatever the angle
+  constexpr int kBlockRows = 16, kBlockColumns = 64;
+  for (int by = y0; by < y1; by += kBlockRows) {
+    int byEnd = std::min(y1, by + kBlockRows);
+    int left = x1, right = x0;
+    for (int y = by; y < byEnd; ++y) {
+      auto [xs, xe] = spans[size_t(y - y0)];
+      if (xs >= xe) continue;
+      left = std::min(left, xs);
+      right = std::max(right, xe);
+    }
+    for (int bx = left; bx < right; bx += kBlockColumns) {
+      for (int y = by; y < byEnd; ++y) {
+        auto [xs, xe] = spans[size_t(y - y0)];
+        xs = std::max(xs, bx);
+        xe = std::min(xe, bx + kBlockColumns);
+        if (xs >= xe) continue;
+        double yc = y + 0.5;
+        Segment g{dst.data + size_t(y) * size_t(dst.stride), xs, xe,
+                  std::llround((A * (xs + 0.5) + C * yc + TX - 0.5) * 65536.0),
+                  std::llround((B * (xs + 0.5) + D * yc + TY - 0.5) * 65536.0), du, dv};
+#if defined(__x86_64__)
+        if (wide) {
+          segmentWide(src, g, strength, blend);
+          continue;
+        }
+#endif
+        segmentPlain(src, g, strength, blend);
+      }
+    }
+  }
+}
+
+}  // namespace bv::sampling

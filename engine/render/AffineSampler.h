@@ -1,0 +1,34 @@
+// Compositor-private: a tilted picture sampled bilinearly and blended straight into the target
+// in one pass, a row span at a time. Each row visits only the pixels the picture can reach
+// (a turned picture fills about half of its bounding box) and skips transparent neighbourhoods.
+// Samples outside the picture are transparent, so its edges fade over one pixel.
+#pragma once
+
+#include <cstdint>
+
+namespace bv::sampling {
+
+struct Pixels {
+  uint32_t* data;   // premultiplied ARGB32
+  int width, height;
+  int stride;       // pixels from one row to the next
+};
+
+enum class Blend { Over, Add };
+
+// what each channel of a sample is multiplied by (x / 255): the premultiplied tint colour and
+// the opacity; all 255 draws the picture as it is
+struct Strength {
+  uint8_t r = 255, g = 255, b = 255, a = 255;
+  bool full() const { return (r & g & b & a) == 255; }
+};
+// eight pixels at a time where the processor can (AVX2), or one by one; both give the same
+// pixels, so Plain only serves to check that
+enum class Path { Fastest, Plain };
+
+// `toSource` maps target pixel coordinates to source pixel coordinates (a, b, c, d, tx, ty as
+// in AffineTransform; pixel centres sit at +0.5). Draws inside target pixels [x0, x1) x [y0, y1).
+void drawTilted(const Pixels& source, const double toSource[6], Pixels& target, int x0, int y0,
+                int x1, int y1, Strength strength, Blend blend, Path path = Path::Fastest);
+
+}  // namespace bv::sampling

@@ -1,0 +1,258 @@
+// Frames drawn the way the frame loop draws them: one compositor into the same framebuffer,
+// redrawing only what changed, compared with full redraws of the same frames.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "SceneStage.h"
+#include "engine/core/Action.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Sprite.h"
+
+using namespace bv;
+using namespace rt;
+
+namespace {
+
+// a phone-shaped window at 1.6875 device pixels per design unit, as on a 1080-wide screen
+constexpr int kW = 108, kH = 234;
+constexpr float kScale = 1.6875f;
+
+struct Busy {
+  SceneStage stage{kW, kH, kScale};
+  Sprite* button = nullptr;
+  Sprite* walker = nullptr;
+  Sprite* spinner = nullptr;
+  Sprite* below = nullptr;
+
+  Busy() {
+    // opaque and patterned, so that a picture drawn a pixel off would show
+    std::vector<std::string> rows;
+    for (int y = 0; y < 139; ++y) {
+      std::string row;
+      for (int x = 0; x < 64; ++x) row += "rgbw"[(x / 3 + y / 5) % 4];
+      rows.push_back(row);
+    }
+    stage.writePicture("bg.png", rows);
+    stage.writePicture("button.png", {"..rrrr..", ".rrggrr.", "rrggggrr", "rrggggrr",
+                                      "rrggggrr", "rrggggrr", ".rrggrr.", "..rrrr.."});
+    stage.writePicture("spark.png", {".ww.", "wbbw", "wbbw", ".ww."});
+    stage.writePicture("leaf.png", {"gggggggggg..", "gggbbbbggg..", "ggggggggggww"});
+    // drawn under the opaque background, so it never shows, whatever it does
+    auto hidden = Sprite::create("leaf.png");
+    hidden->setPosition(20, 20);
+    hidden->runAction(repeatForever(rotateBy(1.0, 360)));
+    below = hidden.get();
+    stage.scene->addChild(hidden, -2);
+    auto bg = Sprite::create("bg.png");
+    bg->setPosition(32, 69.5f);
+    stage.scene->addChild(bg, -1);
+
+    auto b = Sprite::create("button.png");
+    b->setPosition(16.25f, 100.5f);
+    b->setScale(3);
+    b->runAction(repeatForever(sequence({scaleTo(0.3, 3.6f), scaleTo(0.3, 3)})));
+    button = b.get();
+    stage.scene->addChild(b);
+
+    auto w = Sprite::create("leaf.png");
+    w->setPosition(5, 30);
+    w->runAction(moveTo(1.0, {55, 40}));
+    walker = w.get();
+    stage.scene->addChild(w);
+
+    auto s = Sprite::create("leaf.png");
+    s->setPosition(40, 100);
+    s->setScale(2);
+    s->setOpacity(180);
+    s->runAction(repeatForever(rotateBy(2.0, -360)));
+    spinner = s.get();
+    stage.scene->addChild(s);
+  }
+
+  DrawList list() {
+    DrawList l;
+    stage.director->drawFrame(l);
+    return l;
+  }
+  AffineTransform view() const { return screenView(kH, kScale); }
+};
+
+size_t differing(const Framebuffer& a, const Framebuffer& b) {
+  size_t n = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
+  return n;
+}
+
+}  // namespace
+
+TEST(CompositorRedraw, RedrawingWhatChangedGivesTheSamePixelsAsAFullRedraw) {
+  Busy s;
+  Compositor incremental;
+  Framebuffer kept;
+  kept.resize(kW, kH);
+  auto sparkAt = [&](float x, float y) {
+    auto spark = Sprite::create("spark.png");
+    spark->setPosition(x, y);
+    spark->setBlendFunc(BlendFunc::additive());
+    spark->setScale(2.5f);
+    s.stage.scene->addChild(spark);
+    return spark.get();
+  };
+  Sprite* spark = nullptr;
+  auto bake = RenderTexture::create(30, 30);
+  bake->setPosition(44, 40);
+  s.stage.scene->addChild(bake);
+
+  for (int frame = 0; frame < 90; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    // what a level does between frames: items come and go, fade, turn colour, paint
+    if (frame == 10) spark = sparkAt(30, 60);
+    if (frame == 14) sparkAt(50, 20);
+    if (frame == 20) spark->removeFromParent();
+    if (frame == 25) s.walker->setColor({255, 120, 0});
+    if (frame == 30) s.button->setVisible(false);
+    if (frame == 33) s.button->setVisible(true);
+    if (frame >= 40 && frame < 50) s.spinner->setOpacity(180 - (frame - 40) * 15);
+    if (frame == 60) {
+      bake->begin();
+      bake->drawNode(s.walker);
+      bake->end();
+    }
+    if (frame > 60 && frame < 68) {
+      // painting: a stamp a frame, a little further each time
+      auto stamp = Sprite::create("spark.png");
+      stamp->setPosition(5 + float(frame - 60) * 2, 15);
+      if (frame % 3 == 0) stamp->setBlendFunc(BlendFunc::erase());
+      s.stage.scene->addChild(stamp);
+      bake->begin();
+      bake->drawNode(stamp.get());
+      bake->end();
+      stamp->removeFromParent();
+    }
+    if (frame == 70) s.stage.scene->setScale(1, 0.9f);  // the banner squeeze
+    s.stage.director->step(1.0 / 60.0);
+    DrawList list = s.list();
+    incremental.compose(list, s.view(), kept);
+    Framebuffer full;
+    full.resize(kW, kH);
+    Compositor().compose(list, s.view(), full);
+    ASSERT_EQ(differing(kept, full), 0u);
+  }
+}
+
+TEST(CompositorRedraw, PixelsOutsideWhatChangedAreLeftAlone) {
+  Busy s;
+  s.walker->stopAllActions();
+  s.spinner->stopAllActions();
+  s.below->stopAllActions();
+  Compositor comp;
+  Framebuffer fb;
+  fb.resize(kW, kH);
+  for (int i = 0; i < 3; ++i) {
+    s.stage.director->step(1.0 / 60.0);
+    comp.compose(s.list(), s.view(), fb);
+  }
+  // a mark far from the pulsing button, which nothing of the next frame covers anew
+  const size_t corner = size_t(kH - 2) * kW + (kW - 2);
+  fb.pixels[corner] = argb(255, 1, 2, 3);
+  s.stage.director->step(1.0 / 60.0);
+  comp.compose(s.list(), s.view(), fb);
+  EXPECT_EQ(fb.pixels[corner], argb(255, 1, 2, 3));
+
+  // told that its pixels were drawn on, the compositor draws the whole frame again
+  fb.invalidate();
+  s.stage.director->step(1.0 / 60.0);
+  comp.compose(s.list(), s.view(), fb);
+  Framebuffer full;
+  full.resize(kW, kH);
+  Compositor().compose(s.list(), s.view(), full);
+  EXPECT_EQ(fb.pixels[corner], full.pixels[corner]);
+  EXPECT_NE(fb.pixels[corner], argb(255, 1, 2, 3));
+}
+
+TEST(CompositorRedraw, AFrameNothingChangedInLeavesThePixelsAsTheyAre) {
+  Busy s;
+  s.button->stopAllActions();
+  s.walker->stopAllActions();
+  s.spinner->stopAllActions();
+  s.below->stopAllActions();
+  Compositor comp;
+  Framebuffer fb;
+  fb.resize(kW, kH);
+  DrawList list = s.list();
+  comp.compose(list, s.view(), fb);
+  Framebuffer before = fb;
+  fb.pixels[0] = argb(255, 9, 9, 9);  // would be painted over by any redraw
+  comp.compose(s.list(), s.view(), fb);
+  EXPECT_EQ(fb.pixels[0], argb(255, 9, 9, 9));
+  fb.pixels[0] = before.pixels[0];
+  EXPECT_EQ(differing(fb, before), 0u);
+}
+
+TEST(CompositorRedraw, OtherTargetsAndViewsGetAFullRedraw) {
+  Busy s;
+  Compositor comp;
+  Framebuffer a, b;
+  a.resize(kW, kH);
+  b.resize(kW, kH);
+  comp.compose(s.list(), s.view(), a);
+  // another framebuffer, even right after, starts from nothing
+  std::fill(b.pixels.begin(), b.pixels.end(), argb(255, 7, 7, 7));
+  comp.compose(s.list(), s.view(), b);
+  EXPECT_EQ(differing(a, b), 0u);
+  // the same framebuffer under another view
+  Framebuffer moved;
+  moved.resize(kW, kH);
+  AffineTransform shifted = s.view();
+  shifted.tx += 3;
+  Compositor().compose(s.list(), shifted, moved);
+  comp.compose(s.list(), shifted, a);
+  EXPECT_EQ(differing(a, moved), 0u);
+  // drawing over existing pixels leaves nothing to compare the next frame with
+  comp.compose(s.list(), shifted, a, false);
+  EXPECT_EQ(a.stamp, 0u);
+}
+
+TEST(Texture, OpaqueOnlyWhenEveryPixelIsAndNothingIsTrimmed) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;
+    bool opaque;
+  } cases[] = {
+      {"all opaque", {"rgb", "bwr"}, true},
+      {"one clear pixel", {"rgb", "bw."}, false},
+      {"trimmed border", {"....", ".rr.", "...."}, false},
+      {"all clear", {"..", ".."}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(pictureOf(c.rows)->isOpaque(), c.opaque);
+  }
+  // a render target becomes opaque once painted over, and clear again when cleared
+  auto target = make<Texture>(2, 2);
+  EXPECT_FALSE(target->isOpaque());
+  std::fill(target->pixelVector().begin(), target->pixelVector().end(), kRed);
+  EXPECT_TRUE(target->isOpaque());
+  target->mutablePixels()[3] = 0;
+  EXPECT_FALSE(target->isOpaque());
+}
+
+TEST(Texture, RemembersWhereItsPixelsChanged) {
+  auto target = make<Texture>(40, 30);
+  uint64_t start = target->version();
+  EXPECT_TRUE(target->changedSince(start).empty());
+  target->mutablePixels({2, 3, 4, 5});
+  uint64_t first = target->version();
+  target->mutablePixels({10, 10, 2, 2});
+  EXPECT_EQ(target->changedSince(first), (PixelRect{10, 10, 2, 2}));
+  EXPECT_EQ(target->changedSince(start), (PixelRect{2, 3, 10, 9}));
+  // a change with no area named counts as the whole picture
+  uint64_t second = target->version();
+  target->touch();
+  EXPECT_EQ(target->changedSince(second), (PixelRect{0, 0, 40, 30}));
+  // too far back to know
+  uint64_t old = target->version();
+  for (int i = 0; i < 40; ++i) target->mutablePixels({0, 0, 1, 1});
+  EXPECT_EQ(target->changedSince(old), (PixelRect{0, 0, 40, 30}));
+}

@@ -1,0 +1,132 @@
+// The one-pass sampler of tilted pictures against a plain double-precision bilinear reference,
+// over a sweep of angles, scales, opacities and blends; and its eight-at-a-time path against
+// its one-at-a-time path, which must agree exactly.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "PixelTestUtil.h"
+#include "engine/render/AffineSampler.h"
+
+using namespace bv;
+using namespace rt;
+
+namespace {
+
+// a picture with hard edges, soft alpha and a transparent hole
+std::vector<uint32_t> testPicture(int w, int h) {
+  std::vector<uint32_t> px(size_t(w) * size_t(h));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint32_t a = uint32_t(40 + (x * 37 + y * 11) % 216);
+      if ((x - w / 2) * (x - w / 2) + (y - h / 2) * (y - h / 2) < 4) a = 0;
+      uint32_t r = a * uint32_t(x * 255 / std::max(1, w - 1)) / 255;
+      uint32_t g = a * uint32_t(y * 255 / std::max(1, h - 1)) / 255;
+      uint32_t b = a / 2;
+      px[size_t(y) * size_t(w) + size_t(x)] = argb(a, r, g, b);
+    }
+  return px;
+}
+
+uint32_t channel(uint32_t p, int shift) { return p >> shift & 0xff; }
+
+// bilinear at texel-centre coordinates (u, v), transparent outside, then blended
+uint32_t reference(const std::vector<uint32_t>& src, int w, int h, double u, double v,
+                   uint32_t below, const double strength[4], sampling::Blend blend) {
+  int x0 = int(std::floor(u)), y0 = int(std::floor(v));
+  double fx = u - x0, fy = v - y0;
+  auto texel = [&](int x, int y) -> uint32_t {
+    if (x < 0 || y < 0 || x >= w || y >= h) return 0;
+    return src[size_t(y) * size_t(w) + size_t(x)];
+  };
+  double s[4];
+  for (int k = 0; k < 4; ++k) {
+    int shift = k * 8;
+    double top = channel(texel(x0, y0), shift) * (1 - fx) + channel(texel(x0 + 1, y0), shift) * fx;
+    double bot = channel(texel(x0, y0 + 1), shift) * (1 - fx) + channel(texel(x0 + 1, y0 + 1), shift) * fx;
+    s[k] = (top * (1 - fy) + bot * fy) * strength[k];
+  }
+  uint32_t out = 0;
+  for (int k = 0; k < 4; ++k) {
+    double d = channel(below, k * 8);
+    double v2 = blend == sampling::Blend::Add ? s[k] + d : s[k] + d * (1 - s[3] / 255.0);
+    out |= uint32_t(std::clamp(std::lround(v2), 0L, 255L)) << (k * 8);
+  }
+  return out;
+}
+
+struct Shot {
+  double angle, scale;
+  sampling::Strength strength;  // premultiplied tint and opacity
+  sampling::Blend blend;
+};
+
+}  // namespace
+
+TEST(TiltedSampler, MatchesABilinearReferenceAndBothPathsAgree) {
+  const int sw = 23, sh = 17, tw = 64, th = 64;
+  std::vector<uint32_t> src = testPicture(sw, sh);
+  sampling::Pixels source{src.data(), sw, sh, sw};
+  std::vector<Shot> shots;
+  for (double angle = 3; angle < 360; angle += 29)
+    for (double scale : {0.7, 1.0, 2.3})
+      shots.push_back({angle, scale, {}, angle < 180 ? sampling::Blend::Over : sampling::Blend::Add});
+  shots.push_back({45, 1.5, {128, 128, 128, 128}, sampling::Blend::Over});
+  shots.push_back({200, 1.5, {64, 64, 64, 64}, sampling::Blend::Add});
+  shots.push_back({70, 1.2, {255, 40, 0, 255}, sampling::Blend::Over});  // tinted orange
+  shots.push_back({130, 0.8, {20, 100, 90, 120}, sampling::Blend::Add});
+
+  for (const Shot& shot : shots) {
+    const sampling::Strength& k = shot.strength;
+    SCOPED_TRACE(::testing::Message() << "angle " << shot.angle << " scale " << shot.scale
+                                      << " strength " << int(k.r) << "," << int(k.g) << ","
+                                      << int(k.b) << "," << int(k.a));
+    // the picture's centre on the target's centre, turned and scaled about it
+    double rad = shot.angle * std::numbers::pi / 180, inv = 1 / shot.scale;
+    double a = std::cos(rad) * inv, b = -std::sin(rad) * inv, c = std::sin(rad) * inv,
+           d = std::cos(rad) * inv;
+    double toSource[6] = {a, b, c, d, sw / 2.0 - (a * tw / 2.0 + c * th / 2.0),
+                          sh / 2.0 - (b * tw / 2.0 + d * th / 2.0)};
+    std::vector<uint32_t> below(size_t(tw) * size_t(th));
+    for (size_t i = 0; i < below.size(); ++i) below[i] = argb(255, uint32_t(i % 200), 90, 30);
+    std::vector<uint32_t> fast = below, plain = below;
+    sampling::Pixels fastTarget{fast.data(), tw, th, tw}, plainTarget{plain.data(), tw, th, tw};
+    sampling::drawTilted(source, toSource, fastTarget, 0, 0, tw, th, k, shot.blend);
+    sampling::drawTilted(source, toSource, plainTarget, 0, 0, tw, th, k, shot.blend,
+                         sampling::Path::Plain);
+    const double strength[4] = {k.b / 255.0, k.g / 255.0, k.r / 255.0, k.a / 255.0};
+    int off = 0;
+    for (int y = 0; y < th; ++y)
+      for (int x = 0; x < tw; ++x) {
+        size_t i = size_t(y) * size_t(tw) + size_t(x);
+        ASSERT_EQ(fast[i], plain[i]) << x << "," << y;
+        double u = toSource[0] * (x + 0.5) + toSource[2] * (y + 0.5) + toSource[4] - 0.5;
+        double v = toSource[1] * (x + 0.5) + toSource[3] * (y + 0.5) + toSource[5] - 0.5;
+        uint32_t want = reference(src, sw, sh, u, v, below[i], strength, shot.blend);
+        off += !pixelNear(fast[i], want, 4);
+      }
+    EXPECT_EQ(off, 0);
+  }
+}
+
+TEST(TiltedSampler, DrawsOnlyInsideItsBox) {
+  const int sw = 12, sh = 12, tw = 40, th = 40;
+  std::vector<uint32_t> src(size_t(sw) * sh, kWhite);
+  sampling::Pixels source{src.data(), sw, sh, sw};
+  std::vector<uint32_t> target(size_t(tw) * th, 0);
+  sampling::Pixels t{target.data(), tw, th, tw};
+  // a turned picture centred on the target, drawn into its left half only
+  double r = std::numbers::pi / 5, a = std::cos(r) * 0.5, b = -std::sin(r) * 0.5,
+         c = std::sin(r) * 0.5, d = std::cos(r) * 0.5;
+  double toSource[6] = {a, b, c, d, 6 - (a * 20 + c * 20), 6 - (b * 20 + d * 20)};
+  sampling::drawTilted(source, toSource, t, 0, 0, 20, 40, {}, sampling::Blend::Over);
+  int left = 0, right = 0;
+  for (int y = 0; y < th; ++y)
+    for (int x = 0; x < tw; ++x) (x < 20 ? left : right) += target[size_t(y) * tw + size_t(x)] != 0;
+  EXPECT_GT(left, 100);
+  EXPECT_EQ(right, 0);
+  EXPECT_EQ(target[size_t(20) * tw + 19], kWhite);  // inside the picture, full strength
+  EXPECT_EQ(target[0], 0u);                         // the box's corner stays clear
+}
