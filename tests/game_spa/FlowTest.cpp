@@ -108,6 +108,69 @@ TEST_F(SpaTest, PuttingAToolDownKeepsItsWorkAndPickingItUpContinues) {
   }
 }
 
+TEST_F(SpaTest, EveryToolShowsItsHeldLookAndLiftingPutsThePanelBack) {
+  struct Case {
+    const char* name;
+    Factory factory;
+    int page;
+    int tool;
+    const char* heldPicture;  // the icon's picture while held; null: it keeps its own
+    bool hiddenWhileHeld;
+    bool shower;  // loops its sound and carries the shower effect while held
+  };
+  const Case cases[] = {
+      {"bride soap", kBride, 0, 1, "Spa_Panel_Tool_1_1.png", false, false},
+      {"bride foam shower", kBride, 0, 2, nullptr, true, true},
+      {"bride first brush", kBride, 1, 3, "Spa_Panel_Tool_3_1.png", false, false},
+      {"bride second rinse", kBride, 2, 6, nullptr, true, true},
+      {"bride pimple tool", kBride, 3, 8, nullptr, true, false},
+      {"bride tweezers", kBride, 4, 9, nullptr, true, false},
+      {"bride cream", kBride, 5, 11, "Spa_Panel_Tool_11_1.png", false, false},
+      {"bride steamer", kBride, 5, 12, nullptr, true, false},
+      {"groom third brush", kGroom, 2, 7, "BS_Panel_Tool_7_1.png", false, false},
+      {"groom shower", kGroom, 0, 2, nullptr, true, true},
+      {"groom towel", kGroom, 1, 6, nullptr, true, false},
+      {"groom eyebrow tool", kGroom, 3, 11, nullptr, true, false},
+      {"groom spray", kGroom, 3, 12, nullptr, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpaScene* s = start(c.factory);
+    jumpToPage(c.page);
+    forceSelectable(c.tool);
+    bv::Sprite* icon = s->toolIcon[size_t(c.tool)];
+    const std::string own = icon->getPicture();
+
+    pick(c.tool);
+    ASSERT_EQ(s->currentTool, c.tool);
+    EXPECT_EQ(icon->getPicture(), c.heldPicture ? std::string(c.heldPicture) : own);
+    EXPECT_EQ(icon->isVisible(), !c.hiddenWhileHeld);
+    // below the face, where no tool finds work; the effects follow the finger
+    for (int i = 0; i < 4; ++i) finger({300.0f + 10 * float(i), 250});
+    lift();
+
+    EXPECT_EQ(s->currentTool, 0);
+    EXPECT_EQ(icon->getPicture(), own);
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_EQ(icon->getOpacity(), SpaScene::kSelectable) << "its turn goes on";
+    EXPECT_EQ(s->toolInHand[size_t(c.tool)]->getPosition(), SpaScene::kParking);
+    EXPECT_EQ(s->toolTip->getPosition(), SpaScene::kParking);
+    for (bv::ParticleSystem* fx : {s->moveFx, s->steamFx, s->sprayFx}) {
+      if (fx) {
+        EXPECT_EQ(fx->getPosition(), SpaScene::kParking);
+      }
+    }
+    if (c.shower) {
+      ASSERT_EQ(played("Shower.mp3").size(), 1u);
+      EXPECT_TRUE(played("Shower.mp3")[0]->stopped);
+      EXPECT_GE(s->showerFx->getPositionX(), 9000) << "back at a far point";
+      EXPECT_LT(s->showerFx->getPositionX(), 10000);
+    } else {
+      EXPECT_TRUE(played("Shower.mp3").empty());
+    }
+  }
+}
+
 TEST_F(SpaTest, TheLastToolRecordsTheLevelOnceAndDoneLeavesThroughTheLoadingScreen) {
   for (const Level& level : kLevels) {
     SCOPED_TRACE(level.name);

@@ -353,6 +353,50 @@ TEST_F(SpaTest, TheTowelWipesOnlyReadyDropsAndFinishesWithTheEighth) {
   expectAdvance(s, 0);
 }
 
+TEST_F(SpaTest, RubSoundsStartAtMostOncePerWindowAndAfreshOnEveryPick) {
+  struct Case {
+    const char* name;
+    Factory factory;
+    int page;
+    int tool;
+    const char* sound;
+    double window;     // s before the rub may start again while the finger keeps moving
+    bool stopsOthers;  // every effect is cut first (else only the loop slot)
+  };
+  const Case cases[] = {
+      {"bride soap", kBride, 0, 1, "soap rub.mp3", 1.0, true},
+      {"bride brush", kBride, 1, 3, "soap rub.mp3", 1.0, true},
+      {"groom brush", kGroom, 0, 1, "soap rub.mp3", 1.0, true},
+      {"groom towel", kGroom, 0, 3, "towel_rub.mp3", 0.9, false},
+  };
+  constexpr double kFrame = 1.0 / 60;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpaScene* s = start(c.factory);
+    jumpToPage(c.page);
+    forceSelectable(c.tool);
+    pick(c.tool);
+    ASSERT_EQ(played("Tap_Sound.mp3").size(), 1u);
+    // 2.5 s of strokes 20 units long below the face, where nothing counts
+    for (int i = 0; i < 150; ++i) finger({300.0f + 20 * float(i % 2), 250});
+    ASSERT_FALSE(s->toolDone[size_t(c.tool)]);
+
+    const auto rubs = played(c.sound);
+    ASSERT_EQ(rubs.size(), 3u);
+    for (size_t i = 1; i < rubs.size(); ++i)
+      EXPECT_NEAR(rubs[i]->time - rubs[i - 1]->time, c.window, kFrame + 1e-6);
+    EXPECT_EQ(played("Tap_Sound.mp3")[0]->stopped, c.stopsOthers)
+        << "the rub on the first move and the tap of the pick";
+
+    // picked up again inside the window, the next stroke rubs at once
+    lift();
+    pick(c.tool);
+    finger({300, 250});
+    finger({320, 250});
+    EXPECT_EQ(played(c.sound).size(), 4u);
+  }
+}
+
 TEST_F(SpaTest, ThePimpleToolPopsEachPimpleAndFinishesWithTheLast) {
   SpaScene* s = start(kBride);
   jumpToPage(3);
