@@ -11,14 +11,12 @@
 #include "home/Dinner_View.h"
 #include "home/Stage_Decoration.h"
 #include "home/Wedding_View.h"
-#include "kit/PlaceholderLevel.h"
 #include "spa/Boy_Spa.h"
 #include "spa/Spa_View.h"
-// a level's own header goes here when its scene lands, one line each
 
 namespace {
 
-// one row per level; a landed level puts its own factory in place of the placeholder
+// one row per level, in level order
 constexpr LevelEntry kLevels[] = {
     {1, "Makup_up_Planner", LevelFamily::ItemPanel, &Makup_up_Planner::createScene},
     {2, "Dressup_View_Planner", LevelFamily::ItemPanel, &Dressup_View_Planner::createScene},

@@ -1,8 +1,5 @@
 // The one table of the eleven levels: number, scene class, family and factory. The level map,
 // the autoplay, the tests and the driver's `level N` all read it.
-//
-// A level's own scene replaces its row's factory when it lands; until then the row opens a
-// plain level on the frame that names the level.
 #pragma once
 
 #include <span>

@@ -6,7 +6,6 @@
 #include "engine/media/ParticleSystem.h"
 #include "engine/media/ScrollView.h"
 #include "engine/render/Sprite.h"
-#include "kit/PlaceholderLevel.h"
 #include "shell/Level_Screen.h"
 #include "shell/Levels.h"
 #include "tests/game_screens/ScreensFixture.h"
@@ -32,11 +31,8 @@ class MapTest : public ::testing::Test {
     scroll->setContentOffset({0, scroll->getViewSize().height * 0.5f - map->token(n)->getPositionY()});
   }
   void tapToken(Level_Screen* map, int n) { game.h().tap(game.h().worldPosition(map->token(n))); }
-  // the class a running level scene stands for
-  std::string levelShown() {
-    if (auto* placeholder = game.layer<PlaceholderLevel>()) return placeholder->sceneClass();
-    return game.sceneName();
-  }
+  // the class of the running level scene
+  std::string levelShown() { return game.sceneName(); }
 };
 
 TEST_F(MapTest, MapStartsAtTheTopAndScrollsToTheBottom) {
