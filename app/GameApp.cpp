@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "app/Options.h"
 #include "app/headless/TreeDump.h"
 #include "app/host/RecordingHost.h"
 #include "app/host/SimulatedHost.h"
@@ -27,6 +28,18 @@ std::string defaultContentDir() {
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return "content";
   return (exe.parent_path() / "content").string();
+}
+
+GameConfig configFrom(const Options& o) {
+  GameConfig cfg;
+  cfg.width = o.width;
+  cfg.height = o.height;
+  cfg.contentDir = o.contentDir;
+  cfg.storeFile = o.storeFile;
+  cfg.storeFresh = o.storeFresh;
+  cfg.seed = o.seed;
+  cfg.logToStderr = !o.quiet;
+  return cfg;
 }
 
 GameApp::GameApp(const GameConfig& config)

@@ -40,6 +40,10 @@ struct GameConfig {
   bool realAudio = false;
 };
 
+struct Options;
+// what both runners take from the command line: window, folders, store, seed, logging
+GameConfig configFrom(const Options& options);
+
 class GameApp {
  public:
   explicit GameApp(const GameConfig& config);

@@ -9,16 +9,9 @@
 namespace app {
 
 int runDesktop(const Options& o) {
-  GameConfig cfg;
-  cfg.width = o.width;
-  cfg.height = o.height;
-  cfg.contentDir = o.contentDir;
-  cfg.storeFile = o.storeFile;
-  cfg.storeFresh = o.storeFresh;
-  cfg.seed = o.seed;
+  GameConfig cfg = configFrom(o);
   cfg.virtualTime = false;
   cfg.host = GameConfig::HostKind::Simulated;
-  cfg.logToStderr = !o.quiet;
   GameApp game(cfg);
   game.launch();
 

@@ -146,17 +146,10 @@ int runHeadless(const Options& o) {
     script = std::move(*parsed);
   }
 
-  GameConfig cfg;
-  cfg.width = o.width;
-  cfg.height = o.height;
-  cfg.contentDir = o.contentDir;
-  cfg.storeFile = o.storeFile;
-  cfg.storeFresh = o.storeFresh;
-  cfg.seed = o.seed;
+  GameConfig cfg = configFrom(o);
   cfg.virtualTime = true;
   cfg.host = o.host == "auto" ? GameConfig::HostKind::Simulated : GameConfig::HostKind::Record;
   cfg.autoDismissAdverts = true;
-  cfg.logToStderr = !o.quiet;
   cfg.realAudio = o.realAudio;
   GameApp game(cfg);
   std::unique_ptr<Profiler> profiler;
