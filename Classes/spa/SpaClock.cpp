@@ -97,6 +97,11 @@ void SpaScene::Check_View() {
 
 void SpaScene::Sound_True() { rubSoundBusy = false; }
 
+void SpaScene::onExit() {
+  stopLoopSound();
+  LevelFrame::onExit();
+}
+
 void SpaScene::stopLoopSound() {
   if (bv::Audio* audio = kit::audio(); audio && loopSoundId != 0) audio->stopEffect(loopSoundId);
 }

@@ -78,6 +78,10 @@ class SpaScene : public LevelFrame {
   void onTouchesMoved(const std::vector<bv::Touch>& touches) override;
   void onTouchesEnded(const std::vector<bv::Touch>& touches) override;
 
+  // a looping sound (shower, clock tick) stops with the scene: the actions that would have
+  // stopped it die with it when the level is left through the panel
+  void onExit() override;
+
   const char* kindName() const override { return def_.className; }
 
   // --- state ---

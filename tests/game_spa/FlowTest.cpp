@@ -1,6 +1,8 @@
 // The level around the tools: the opening second, icons that must not react, picking a tool up
 // and putting it down again without losing its work, and the end: the level recorded once, the
-// Done button and the way out.
+// Done button and the ways out.
+#include "engine/media/Menu.h"
+#include "kit/SettingPanel.h"
 #include "shell/Loading_Screen.h"
 #include "tests/game_spa/SpaFixture.h"
 
@@ -213,6 +215,50 @@ TEST_F(SpaTest, TheLastToolRecordsTheLevelOnceAndDoneLeavesThroughTheLoadingScre
     ASSERT_TRUE(h().director().isTransitioning());
     EXPECT_NE(dynamic_cast<Loading_Screen*>(h().director().getIncomingScene()->mainLayer()),
               nullptr);
+  }
+}
+
+TEST_F(SpaTest, LeavingThroughThePanelSilencesTheLoopingSound) {
+  // the panel takes its own touches while the scene's are off (the clock) or while another
+  // finger holds a tool; the level is left before anything of the scene stops the loop
+  struct Case {
+    const char* name;
+    Factory factory;
+    int page;
+    bool clock;  // both slices on the eyes, else the shower held
+    const char* loop;
+  };
+  const Case cases[] = {
+      {"bride, the clock ticking", kBride, 3, true, "Time_clock.mp3"},
+      {"groom, the clock ticking", kGroom, 3, true, "Time_clock.mp3"},
+      {"groom, the shower held", kGroom, 0, false, "Shower.mp3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpaScene* s = start(c.factory);
+    jumpToPage(c.page);
+    if (c.clock) {
+      for (int item : {SpaScene::kSlice1, SpaScene::kSlice2}) {
+        h().down(h().worldPosition(s->itemIcon(item)));
+        finger(s->cucumberSpot[size_t(item - SpaScene::kSlice1 + 1)] - Vec2(0, 75 * SpaScene::fy()));
+        lift();
+      }
+      ASSERT_TRUE(s->clockLayer->getScale() > 0.9f);
+    } else {
+      forceSelectable(2);
+      pick(2);
+    }
+    ASSERT_EQ(played(c.loop).size(), 1u);
+    const auto* loop = played(c.loop)[0];
+
+    SettingPanel* panel = s->panel();
+    h().tap(h().worldPosition(panel->button(SettingPanel::kSettingsTag)), 1);
+    h().step(0.6);
+    h().tap(h().worldPosition(panel->button(SettingPanel::kLevelMapTag)), 1);
+    h().step(0.6);
+    ASSERT_NE(dynamic_cast<Loading_Screen*>(h().scene()->mainLayer()), nullptr);
+    EXPECT_TRUE(loop->stopped);
+    EXPECT_LT(loop->stoppedAt, loop->time + 2.0) << "stopped as the level went, not later";
   }
 }
 
