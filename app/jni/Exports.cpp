@@ -88,9 +88,9 @@ JNIEXPORT void JNICALL BV_JNI(nativeForeground)(JNIEnv*, jclass) { GameRuntime::
 
 // the game's state as JSON; on the main thread only (elsewhere it would race the frame)
 JNIEXPORT jstring JNICALL BV_JNI(nativeState)(JNIEnv* env, jclass) {
-  bv::Director* d = GameRuntime::director();
-  std::string json = d && !d->onMainThread() ? std::string("{\"error\":\"not the game thread\"}")
-                                             : GameRuntime::state().dump();
+  std::string json = GameRuntime::running() && !GameRuntime::onMainThread()
+                         ? std::string("{\"error\":\"not the game thread\"}")
+                         : GameRuntime::state().dump();
   return env->NewStringUTF(json.c_str());
 }
 
@@ -98,10 +98,9 @@ JNIEXPORT jstring JNICALL BV_JNI(nativeState)(JNIEnv* env, jclass) {
 // "network" (the network check; its answer is returned). False for an unknown kind.
 JNIEXPORT jboolean JNICALL BV_JNI(nativeRequestAdvert)(JNIEnv* env, jclass, jstring kind) {
   std::string k = toString(env, kind);
-  bv::Director* d = GameRuntime::director();
-  if (!d) return JNI_FALSE;
+  if (!GameRuntime::running()) return JNI_FALSE;
   if (k == "network") {
-    if (!d->onMainThread()) return JNI_FALSE;
+    if (!GameRuntime::onMainThread()) return JNI_FALSE;
     return NativeAdNetwork::getInstance()->Is_Network_Connected() ? JNI_TRUE : JNI_FALSE;
   }
   void (*request)() = nullptr;
@@ -143,13 +142,12 @@ JNIEXPORT void JNICALL BV_JNI(bannerAdNotShow)(JNIEnv*, jclass) {
 
 // the SDK key as a new Java string; "" when the build has none
 JNIEXPORT jstring JNICALL BV_JNI(applovinIdSet)(JNIEnv* env, jclass) {
-  bv::Director* d = GameRuntime::director();
   std::string key;
-  if (d && d->onMainThread()) {
+  if (GameRuntime::onMainThread()) {
     key = callbacks::applovinIdSet();
   } else {
     // the key is a build constant and may be read anywhere; the log line belongs to the game
-    if (d) GameRuntime::onGameThread([] { (void)callbacks::applovinIdSet(); });
+    if (GameRuntime::running()) GameRuntime::onGameThread([] { (void)callbacks::applovinIdSet(); });
     key = game::config::sdkKey();
   }
   return env->NewStringUTF(key.c_str());

@@ -87,7 +87,16 @@ void GameRuntime::stop() {
   gRuntime.reset();
 }
 
-bool GameRuntime::running() { return gRuntime != nullptr; }
+bool GameRuntime::running() {
+  // callbacks ask from any thread while the host may be stopping the game on another
+  std::lock_guard lock(gRuntimeMutex);
+  return gRuntime != nullptr;
+}
+
+bool GameRuntime::onMainThread() {
+  std::lock_guard lock(gRuntimeMutex);
+  return gRuntime && gRuntime->director->onMainThread();
+}
 
 bv::Director* GameRuntime::director() { return gRuntime ? gRuntime->director.get() : nullptr; }
 

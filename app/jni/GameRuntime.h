@@ -35,6 +35,8 @@ class GameRuntime {
   static bool start(const StartOptions& options);
   static void stop();
   static bool running();
+  // a game runs and the caller is its main thread; safe from any thread
+  static bool onMainThread();
 
   // one frame of `seconds`; only on the game's main thread
   static void step(double seconds);

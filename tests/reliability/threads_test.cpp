@@ -198,4 +198,35 @@ TEST_F(JniGlue, ForegroundFromAnotherThreadWakesAStoppedLoop) {
   EXPECT_GT(director().time(), stoppedAt);
 }
 
+TEST_F(JniGlue, CallbacksWhileTheHostStopsAndStartsTheGameAgain) {
+  ASSERT_TRUE(started_);
+  std::atomic<bool> quit{false};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&quit] {
+      while (!quit) {
+        BV_REL_JNI(rewardAdShowDone)(nullptr, nullptr);
+        BV_REL_JNI(soundOff)(nullptr, nullptr);
+        BV_REL_JNI(bannerAdScaleGet)(nullptr, nullptr, 100.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+  }
+  app::jni::StartOptions o;
+  o.contentDir = reltest::contentDir();
+  o.storePath = dir_.file("settings.db");
+  for (int round = 0; round < 3 * reltest::scale(); ++round) {
+    frames(30);
+    app::jni::GameRuntime::stop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    game::resetGlobals();
+    ASSERT_TRUE(app::jni::GameRuntime::start(o));
+  }
+  frames(30);
+  quit = true;
+  for (auto& th : threads) th.join();
+  frames(1);
+  EXPECT_TRUE(app::jni::GameRuntime::running());
+}
+
 }  // namespace
