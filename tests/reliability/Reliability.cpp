@@ -29,6 +29,14 @@ int scale() {
   return n < 1 ? 1 : n > 100000 ? 100000 : n;
 }
 
+double slowdown() {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  return 20;
+#else
+  return 1;
+#endif
+}
+
 TempDir::TempDir() {
   const char* base = std::getenv("TMPDIR");
   std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/bv-reliability-XXXXXX";

@@ -19,6 +19,8 @@ namespace reltest {
 
 // BV_RELIABILITY_SCALE, 1 when unset
 int scale();
+// how many times slower than a release build this build runs (sanitizers), for time limits
+double slowdown();
 
 class TempDir {
  public:

@@ -146,7 +146,7 @@ class BrokenContent : public ::testing::TestWithParam<Breaker> {
                           dir.file("settings.db"), "--store-fresh", "--seed", std::to_string(seed),
                           "--monkey", "1500", "--content-report", dir.file("asked.txt")},
                          dir.file("out"), dir.file("err"));
-    auto code = child.waitAtMost(300);
+    auto code = child.waitAtMost(300 * reltest::slowdown());
     std::string out = reltest::readFile(dir.file("out"));
     EXPECT_TRUE(code.has_value()) << "the game did not finish its events in time";
     EXPECT_EQ(code.value_or(-1), 0) << reltest::describeExit(code.value_or(-1)) << "\n" << out;

@@ -45,7 +45,7 @@ Outcome play(const std::string& store, bool fresh) {
   if (fresh) args.push_back("--store-fresh");
   reltest::Child child(args, dir.file("out"), dir.file("err"));
   Outcome r;
-  auto code = child.waitAtMost(120.0 * reltest::scale());
+  auto code = child.waitAtMost(120.0 * reltest::scale() * reltest::slowdown());
   r.finished = code.has_value();
   r.code = code.value_or(-1);
   r.rssKb = child.maxResidentKb();
