@@ -14,6 +14,10 @@ namespace bv {
 namespace {
 thread_local Director* tCurrent = nullptr;
 constexpr size_t kNotActive = static_cast<size_t>(-1);
+// pictures no scene holds that stay decoded for the scenes to come (the screens between levels)
+constexpr size_t kKeptPictureBytes = size_t(24) << 20;
+// a replaced scene's pictures are let go once its last frame has been drawn over
+constexpr int kTrimAgainAfterFrames = 3;
 }  // namespace
 
 Director::Director(Services services) : services_(services) {
@@ -141,7 +145,13 @@ void Director::step(double dt) {
   advanceFade(dt);
   flushReplacement();
   compactActive();
-  released_.clear();
+  if (!released_.empty()) {
+    released_.clear();
+    textures_->trim(kKeptPictureBytes);
+    trimCountdown_ = kTrimAgainAfterFrames;
+  } else if (trimCountdown_ > 0 && --trimCountdown_ == 0) {
+    textures_->trim(kKeptPictureBytes);
+  }
   if (afterStep) afterStep(*this);
 }
 

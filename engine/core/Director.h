@@ -165,6 +165,7 @@ class Director {
   bool fading_ = false;
   double fadeLength_ = 0, fadeElapsed_ = 0;
   std::vector<Ptr<Scene>> released_;  // outgoing scenes, dropped after the frame
+  int trimCountdown_ = 0;             // frames until the texture cache is trimmed again
 
   std::vector<QueuedInput> input_;
   struct TouchState { int id; Vec2 start, last; bool active; };

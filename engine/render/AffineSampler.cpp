@@ -86,12 +86,12 @@ struct Segment {
   int64_t du, dv;  // per pixel
 };
 
-void segmentPlain(const Pixels& src, const Segment& g, Strength strength, Blend blend) {
+void segmentPlain(const Pixels& src, const Segment& g, Strength strength, Blend blend, Edge edge) {
   const int W = src.width, H = src.height;
   int64_t u = g.u, v = g.v;
   for (int x = g.xs; x < g.xe; ++x, u += g.du, v += g.dv) {
     int tx = int(u >> 16), ty = int(v >> 16);
-    if (tx < -1 || tx >= W || ty < -1 || ty >= H) continue;
+    if (edge == Edge::Clear && (tx < -1 || tx >= W || ty < -1 || ty >= H)) continue;
     uint32_t tl, tr, bl, br;
     if (tx >= 0 && tx + 1 < W && ty >= 0 && ty + 1 < H) {
       const uint32_t* row = src.data + size_t(ty) * size_t(src.stride) + size_t(tx);
@@ -100,9 +100,14 @@ void segmentPlain(const Pixels& src, const Segment& g, Strength strength, Blend 
       bl = row[src.stride];
       br = row[src.stride + 1];
     } else {
-      // on the picture's edge: the neighbours outside it are transparent
+      // on the picture's edge: the neighbours outside it are transparent, or its edge again
       auto texel = [&](int px, int py) -> uint32_t {
-        if (px < 0 || py < 0 || px >= W || py >= H) return 0;
+        if (edge == Edge::Clamp) {
+          px = std::clamp(px, 0, W - 1);
+          py = std::clamp(py, 0, H - 1);
+        } else if (px < 0 || py < 0 || px >= W || py >= H) {
+          return 0;
+        }
         return src.data[size_t(py) * size_t(src.stride) + size_t(px)];
       };
       tl = texel(tx, ty);
@@ -159,7 +164,7 @@ BV_WIDE void columns(const uint32_t* row, const int* at, __m256i& left, __m256i&
 
 // eight pixels at a time: the same sums as segmentPlain, lane by lane
 __attribute__((target("avx2"))) void segmentWide(const Pixels& src, const Segment& g,
-                                                 Strength strength, Blend blend) {
+                                                 Strength strength, Blend blend, Edge edge) {
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i low = _mm256_set1_epi32(int(kLow));
   const __m256i wLess1 = _mm256_set1_epi32(src.width - 1);
@@ -188,8 +193,8 @@ __attribute__((target("avx2"))) void segmentWide(const Pixels& src, const Segmen
     if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(inside, live))) != 0) {
       // near the picture's edge: this group the careful way
       int64_t k = x - g.xs;
-      Segment edge{g.out, x, std::min(g.xe, x + 8), g.u + k * g.du, g.v + k * g.dv, g.du, g.dv};
-      segmentPlain(src, edge, strength, blend);
+      Segment rest{g.out, x, std::min(g.xe, x + 8), g.u + k * g.du, g.v + k * g.dv, g.du, g.dv};
+      segmentPlain(src, rest, strength, blend, edge);
       continue;
     }
     __m256i idx = _mm256_and_si256(_mm256_add_epi32(_mm256_mullo_epi32(ty, stride), tx), live);
@@ -245,7 +250,7 @@ bool wideSupported() {
 }  // namespace
 
 void drawTilted(const Pixels& src, const double m[6], Pixels& dst, int x0, int y0, int x1, int y1,
-                Strength strength, Blend blend, Path path) {
+                Strength strength, Blend blend, Edge edge, Path path) {
   x0 = std::max(x0, 0);
   y0 = std::max(y0, 0);
   x1 = std::min(x1, dst.width);
@@ -267,6 +272,10 @@ void drawTilted(const Pixels& src, const double m[6], Pixels& dst, int x0, int y
     double yc = y + 0.5;
     // sample positions with texel centres on whole numbers
     double u0 = C * yc + TX - 0.5, v0 = D * yc + TY - 0.5;
+    if (edge == Edge::Clamp) {
+      spans[size_t(y - y0)] = {x0, x1};  // every pixel samples something
+      continue;
+    }
     double ulo, uhi, vlo, vhi;
     if (!spanOf(A, u0, W, ulo, uhi) || !spanOf(B, v0, H, vlo, vhi)) continue;
     double lo = std::max(ulo, vlo), hi = std::min(uhi, vhi);
@@ -300,11 +309,11 @@ void drawTilted(const Pixels& src, const double m[6], Pixels& dst, int x0, int y
                   std::llround((B * (xs + 0.5) + D * yc + TY - 0.5) * 65536.0), du, dv};
 #if defined(__x86_64__)
         if (wide) {
-          segmentWide(src, g, strength, blend);
+          segmentWide(src, g, strength, blend, edge);
           continue;
         }
 #endif
-        segmentPlain(src, g, strength, blend);
+        segmentPlain(src, g, strength, blend, edge);
       }
     }
   }

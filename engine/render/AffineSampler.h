@@ -1,7 +1,8 @@
 // Compositor-private: a tilted picture sampled bilinearly and blended straight into the target
 // in one pass, a row span at a time. Each row visits only the pixels the picture can reach
 // (a turned picture fills about half of its bounding box) and skips transparent neighbourhoods.
-// Samples outside the picture are transparent, so its edges fade over one pixel.
+// Outside the picture samples are transparent, so its edges fade over one pixel, or they repeat
+// its edge pixels (a quarter-turned background keeps a solid border, as an upright one does).
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@ struct Pixels {
 };
 
 enum class Blend { Over, Add };
+enum class Edge { Clear, Clamp };
 
 // what each channel of a sample is multiplied by (x / 255): the premultiplied tint colour and
 // the opacity; all 255 draws the picture as it is
@@ -29,6 +31,7 @@ enum class Path { Fastest, Plain };
 // `toSource` maps target pixel coordinates to source pixel coordinates (a, b, c, d, tx, ty as
 // in AffineTransform; pixel centres sit at +0.5). Draws inside target pixels [x0, x1) x [y0, y1).
 void drawTilted(const Pixels& source, const double toSource[6], Pixels& target, int x0, int y0,
-                int x1, int y1, Strength strength, Blend blend, Path path = Path::Fastest);
+                int x1, int y1, Strength strength, Blend blend, Edge edge = Edge::Clear,
+                Path path = Path::Fastest);
 
 }  // namespace bv::sampling

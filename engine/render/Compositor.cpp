@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -170,8 +171,10 @@ struct Compositor::Impl {
     Box box;        // every pixel the item may change
     Affine m;       // solids: quad space to pixels; pictures: pixels of `src` to target pixels
     PixelRect src;  // pictures: the stored pixels drawn, in the full picture's coordinates
-    bool upright = false, shift = false, tinted = false;
+    bool upright = false, quarter = false, shift = false, tinted = false;
     bool hides = false;  // paints all of `box` opaque over what lies below
+    // upright, scaled, and neither a quarter turn nor a whole-pixel shift: pixman resamples it
+    bool scaled() const { return kind == Kind::Picture && upright && !quarter && !shift; }
   };
 
   // an item of the last frame, as much as tells whether it draws the same again
@@ -223,6 +226,9 @@ struct Compositor::Impl {
   int lastW = 0, lastH = 0;
   std::unordered_map<ScaledKey, std::unique_ptr<Scaled>, ScaledHash> scaled;
   size_t scaledBytes = 0;
+  int64_t freshPixels = 0;  // of new copies made this frame
+  bool fullRedraw = false;  // this frame is drawn whole
+  std::unordered_set<const Texture*> lastTextures;  // pictures the last frame showed
   uint64_t frame = 0;
 
   Plan plan(const DrawItem& item, const Affine& view, Box limit) const;
@@ -308,7 +314,8 @@ Compositor::Impl::Plan Compositor::Impl::plan(const DrawItem& item, const Affine
   // upright (or quarter-turned) pictures clamp at their edges, so a scaled-up background keeps
   // a solid border; tilted ones fade out over their edge pixel, which smooths the slant.
   // Trimmed sides keep a transparent margin pixel, so clamping there changes nothing.
-  p.upright = (near(m.b, 0) && near(m.c, 0)) || (near(m.a, 0) && near(m.d, 0));
+  p.quarter = near(m.a, 0) && near(m.d, 0);
+  p.upright = (near(m.b, 0) && near(m.c, 0)) || p.quarter;
   p.box = (p.upright ? centresOf(m, src.width, src.height) : boundsOf(m, src.width, src.height)) &
           limit;
   if (p.box.empty()) return p;
@@ -330,7 +337,7 @@ Compositor::Impl::Plan Compositor::Impl::plan(const DrawItem& item, const Affine
 // that changes (a render target being painted) has only its changed part resampled again.
 Compositor::Impl::Scaled* Compositor::Impl::copyFor(const DrawItem& item, const Plan& p, int w,
                                                     int h) {
-  if (p.kind != Plan::Kind::Picture || !p.upright || p.shift) return nullptr;
+  if (!p.scaled()) return nullptr;
   auto it = scaled.find(ScaledKey{item.texture.get(), p.src, p.m});
   if (it == scaled.end()) return nullptr;
   Scaled& s = *it->second;
@@ -340,12 +347,19 @@ Compositor::Impl::Scaled* Compositor::Impl::copyFor(const DrawItem& item, const 
   if (s.image) {
     fresh = s.box & changedBox(tex, s.version, p);
   } else {
-    if (s.sightings < 2) return nullptr;
+    // a picture seen in this place for the first time waits a frame: it may be moving. Not
+    // so a picture the last frame did not show at all while the whole frame is drawn anyway
+    // (a scene's first frames): then the copy costs about what drawing it directly would.
+    if (s.sightings < 2 && !(fullRedraw && !lastTextures.count(&tex))) return nullptr;
     Box box = centresOf(p.m, p.src.width, p.src.height) & Box{0, 0, w, h};
     size_t bytes = size_t(box.area()) * 4;
     size_t budget = std::max<size_t>(size_t(16) << 20, size_t(w) * size_t(h) * 4 * 3);
-    // small pictures resample quickly enough as they are
-    if (box.area() < 1024 || scaledBytes + bytes > budget) return nullptr;
+    // small pictures resample quickly enough as they are; a frame that redraws only a part
+    // makes new copies of half a screen at most, so that no such frame takes them all on
+    if (box.area() < 1024 || scaledBytes + bytes > budget ||
+        (!fullRedraw && freshPixels > 0 && freshPixels + box.area() > int64_t(w) * h / 2))
+      return nullptr;
+    freshPixels += box.area();
     s.box = box;
     s.pixels.assign(size_t(box.area()), 0);
     s.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, box.x1 - box.x0, box.y1 - box.y0,
@@ -432,8 +446,8 @@ void Compositor::Impl::drawIn(const DrawItem& item, const Plan& p, pixman_image_
   const uint32_t* first =
       tex.pixels() + size_t(p.src.y - stored.y) * size_t(stored.width) + size_t(p.src.x - stored.x);
 
-  // tilted, over or add: sampled straight into the target in one pass
-  if (!p.upright && (p.op == PIXMAN_OP_OVER || p.op == PIXMAN_OP_ADD) && pixels) {
+  // tilted or quarter-turned, over or add: sampled straight into the target in one pass
+  if ((!p.upright || p.quarter) && (p.op == PIXMAN_OP_OVER || p.op == PIXMAN_OP_ADD) && pixels) {
     double det = p.m.a * p.m.d - p.m.b * p.m.c;
     const Affine& m = p.m;
     double inv[6] = {m.d / det, -m.b / det, -m.c / det, m.a / det, (m.c * m.ty - m.d * m.tx) / det,
@@ -445,7 +459,8 @@ void Compositor::Impl::drawIn(const DrawItem& item, const Plan& p, pixman_image_
       k = {uint8_t(premul(item.color.r, a)), uint8_t(premul(item.color.g, a)),
            uint8_t(premul(item.color.b, a)), uint8_t(a)};
     sampling::drawTilted(src, inv, target, r.x0, r.y0, r.x1, r.y1, k,
-                         p.op == PIXMAN_OP_ADD ? sampling::Blend::Add : sampling::Blend::Over);
+                         p.op == PIXMAN_OP_ADD ? sampling::Blend::Add : sampling::Blend::Over,
+                         p.upright ? sampling::Edge::Clamp : sampling::Edge::Clear);
     return;
   }
 
@@ -622,13 +637,14 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
   const Affine view = Affine::of(viewIn);
   const Box whole{0, 0, w, h};
   ++frame;
+  freshPixels = 0;
   plans.clear();
   plans.reserve(list.items.size());
   for (const DrawItem& item : list.items) {
     plans.push_back(plan(item, view, whole));
     const Plan& p = plans.back();
     // sightings of upright scaled pictures that stay put, for their resampled copies
-    if (p.kind == Plan::Kind::Picture && p.upright && !p.shift) {
+    if (p.scaled()) {
       ScaledKey key{item.texture.get(), p.src, p.m};
       auto& slot = scaled[key];
       if (!slot) {
@@ -644,6 +660,9 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
                      view == lastView && w == lastW && h == lastH;
   Region damage;
   if (incremental) damageBetween(list, damage);
+  lastTextures.clear();
+  for (const Seen& seen : last)
+    if (seen.texture) lastTextures.insert(seen.texture.get());
   remember(list);
   lastView = view;
   lastW = w;
@@ -669,6 +688,7 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
     }
   }
   const bool partial = !rects.empty();
+  fullRedraw = !partial;
 
   // the last item that hides all of the area: nothing before it shows, not even the clear
   size_t start = 0;

@@ -121,6 +121,22 @@ Ptr<Texture> decodePng(const uint8_t* data, size_t size, std::string* why) {
   return Texture::fromPixels(w, h, std::move(pixels));
 }
 
+bool readPngSize(const uint8_t* data, size_t size, int& width, int& height) {
+  static const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (!data || size < 8 || std::memcmp(data, signature, 8) != 0) return false;
+  png_image img;
+  std::memset(&img, 0, sizeof img);
+  img.version = PNG_IMAGE_VERSION;
+  bool ok = png_image_begin_read_from_memory(&img, data, size) &&
+            sizeAcceptable(img.width, img.height, nullptr);
+  if (ok) {
+    width = int(img.width);
+    height = int(img.height);
+  }
+  png_image_free(&img);
+  return ok;
+}
+
 Ptr<Texture> decodeTiff(const uint8_t* data, size_t size, std::string* why) {
   if (!data || size == 0) {
     if (why) *why = "is empty";

@@ -13,7 +13,7 @@ Ptr<ProgressBar> ProgressBar::create(const std::string& picture, Direction dir) 
   bar->picture_ = picture;
   bar->direction_ = dir;
   Director* d = Director::current();
-  if (d && !picture.empty()) bar->texture_ = d->textures().get(picture);
+  if (d && !picture.empty()) bar->texture_ = d->textures().request(picture);
   if (bar->texture_) bar->setContentSize(bar->texture_->size());
   return bar;
 }

@@ -14,7 +14,8 @@ Ptr<Texture> lookUp(const std::string& picture) {
     logf("CONTENT: [%s] asked for with no director to load it", picture.c_str());
     return nullptr;
   }
-  return d->textures().get(picture);
+  // sized at once, decoded on a worker: a scene built during a fade is ready when it shows
+  return d->textures().request(picture);
 }
 
 }  // namespace

@@ -91,7 +91,30 @@ PixelRect Texture::changedSince(uint64_t version) const {
   return area;
 }
 
+bool Texture::settle() {
+  if (!pending_) return !broken_;
+  std::shared_ptr<PendingPixels> pending = std::move(pending_);
+  pending_ = nullptr;
+  PixelRect stored;
+  std::vector<uint32_t> pixels;
+  bool taken = pending->take(stored, pixels);
+  bool fits = stored.empty() ||
+              (pixels.size() >= size_t(stored.width) * size_t(stored.height) && stored.x >= 0 &&
+               stored.y >= 0 && stored.x + stored.width <= width_ &&
+               stored.y + stored.height <= height_);
+  if (taken && fits) {
+    stored_ = stored.empty() ? PixelRect{} : stored;
+    if (stored.empty()) pixels.clear();
+    pixels_ = std::move(pixels);
+  } else {
+    broken_ = true;
+  }
+  changed(whole());
+  return !broken_;
+}
+
 bool Texture::isOpaque() const {
+  settled();
   if (opaqueVersion_ != version_) {
     opaqueVersion_ = version_;
     opaque_ = stored_ == PixelRect{0, 0, width_, height_} && !stored_.empty() &&
@@ -101,6 +124,7 @@ bool Texture::isOpaque() const {
 }
 
 uint32_t Texture::pixelAt(int x, int y) const {
+  settled();
   int sx = x - stored_.x, sy = y - stored_.y;
   if (sx < 0 || sy < 0 || sx >= stored_.width || sy >= stored_.height) return 0;
   return pixels_[size_t(sy) * size_t(stored_.width) + size_t(sx)];

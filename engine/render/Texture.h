@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,15 @@ struct PixelRect {
   int x = 0, y = 0, width = 0, height = 0;
   bool empty() const { return width <= 0 || height <= 0; }
   bool operator==(const PixelRect&) const = default;
+};
+
+// pixels still being decoded elsewhere (the texture cache's worker threads)
+class PendingPixels {
+ public:
+  virtual ~PendingPixels() = default;
+  // waits for the decode (doing it on the spot when no worker has taken it up yet) and hands
+  // over the stored part and its pixels; false when the picture turned out to be broken
+  virtual bool take(PixelRect& stored, std::vector<uint32_t>& pixels) = 0;
 };
 
 class Texture : public Ref {
@@ -35,14 +45,15 @@ class Texture : public Ref {
   int width() const { return width_; }
   int height() const { return height_; }
   Size size() const { return {float(width_), float(height_)}; }
-  const PixelRect& stored() const { return stored_; }
+  // every look at the pixels first takes in pixels still pending
+  const PixelRect& stored() const { settled(); return stored_; }
   // premultiplied ARGB32, stored.width per row
-  const uint32_t* pixels() const { return pixels_.data(); }
-  uint32_t* mutablePixels() { changed(whole()); return pixels_.data(); }
+  const uint32_t* pixels() const { settled(); return pixels_.data(); }
+  uint32_t* mutablePixels() { settle(); changed(whole()); return pixels_.data(); }
   // the pixels may change inside `area` only (pixels of the full picture): render targets say
   // where they were drawn, so that whatever shows them redraws only that part
-  uint32_t* mutablePixels(const PixelRect& area) { changed(area); return pixels_.data(); }
-  std::vector<uint32_t>& pixelVector() { changed(whole()); return pixels_; }
+  uint32_t* mutablePixels(const PixelRect& area) { settle(); changed(area); return pixels_.data(); }
+  std::vector<uint32_t>& pixelVector() { settle(); changed(whole()); return pixels_; }
   // the pixel of the full picture (0 outside the stored part)
   uint32_t pixelAt(int x, int y) const;
   // changes whenever the pixels may have changed (render textures)
@@ -53,7 +64,18 @@ class Texture : public Ref {
   PixelRect changedSince(uint64_t version) const;
   const std::string& name() const { return name_; }
   void setName(std::string n) { name_ = std::move(n); }
+  // the pixel memory held now (nothing while still pending)
   size_t byteSize() const { return pixels_.size() * 4; }
+
+  // a picture of known size whose pixels arrive from `pending` (on the thread that owns the
+  // texture, at the first look at them)
+  void setPending(std::shared_ptr<PendingPixels> pending) { pending_ = std::move(pending); }
+  bool isPending() const { return pending_ != nullptr; }
+  // its pixels turned out broken when they were taken in
+  bool isBroken() const { return broken_; }
+  // takes pending pixels in, waiting for them; false when they turned out broken (the picture
+  // then stores nothing and draws nothing)
+  bool settle();
   // nothing trimmed away and every pixel fully opaque: drawn upright at full strength it hides
   // whatever lies below it (worked out once per version of the pixels)
   bool isOpaque() const;
@@ -69,6 +91,11 @@ class Texture : public Ref {
   std::vector<uint32_t> pixels_;
   PixelRect whole() const { return {0, 0, width_, height_}; }
   void changed(const PixelRect& area);
+  // reading the pixels of a texture whose pixels are still on their way is still reading:
+  // they are taken in first (the texture object itself is never const)
+  void settled() const {
+    if (pending_) const_cast<Texture*>(this)->settle();
+  }
 
   uint64_t version_ = 0;
   std::string name_;
@@ -76,6 +103,8 @@ class Texture : public Ref {
   std::vector<std::pair<uint64_t, PixelRect>> changes_;
   mutable uint64_t opaqueVersion_ = ~0ull;
   mutable bool opaque_ = false;
+  std::shared_ptr<PendingPixels> pending_;
+  bool broken_ = false;
 };
 
 }  // namespace bv

@@ -1,114 +1,238 @@
 #include "engine/render/TextureCache.h"
 
+#include <malloc.h>
+
 #include <algorithm>
-#include <atomic>
-#include <memory>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 
 #include "engine/services/Content.h"
 #include "engine/services/Log.h"
 
 namespace bv {
 
-TextureCache::~TextureCache() { waitForPreload(); }
+namespace {
 
-Ptr<Texture> TextureCache::load(const std::string& name) {
+// one picture's decode: queued for a worker, or done on the spot by whoever needs it first
+class DecodeJob final : public PendingPixels {
+ public:
+  DecodeJob(std::string name, std::vector<uint8_t> bytes, Content* content)
+      : name_(std::move(name)), bytes_(std::move(bytes)), content_(content) {}
+
+  // a worker's turn: false when someone else has taken the job up already
+  bool claim() {
+    std::lock_guard lock(mutex_);
+    if (state_ != State::Queued) return false;
+    state_ = State::Running;
+    return true;
+  }
+  void run() {
+    std::string why;
+    Ptr<Texture> tex = decodeImage(bytes_.data(), bytes_.size(), &why);
+    std::vector<uint8_t>().swap(bytes_);
+    bool ok = tex != nullptr;
+    if (tex) {
+      stored_ = tex->stored();
+      pixels_ = std::move(tex->pixelVector());
+    } else if (content_) {
+      content_->reportBroken(name_, why);
+    }
+    // the decoded texture was made and dropped on this thread: nothing else ever saw it
+    tex = nullptr;
+    std::lock_guard lock(mutex_);
+    ok_ = ok;
+    state_ = State::Done;
+    done_.notify_all();
+  }
+  bool take(PixelRect& stored, std::vector<uint32_t>& pixels) override {
+    if (claim()) run();
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [&] { return state_ == State::Done; });
+    stored = stored_;
+    pixels = std::move(pixels_);
+    return ok_;
+  }
+
+ private:
+  enum class State { Queued, Running, Done };
+  std::string name_;
+  std::vector<uint8_t> bytes_;
+  Content* content_;
+  std::mutex mutex_;
+  std::condition_variable done_;
+  State state_ = State::Queued;
+  bool ok_ = false;
+  PixelRect stored_;
+  std::vector<uint32_t> pixels_;
+};
+
+// large pixel buffers go straight back to the system when freed, so the memory of the pictures
+// a scene dropped does not stay with the process
+void returnLargeBuffersToTheSystem() {
+  static std::once_flag once;
+  std::call_once(once, [] { mallopt(M_MMAP_THRESHOLD, 256 * 1024); });
+}
+
+}  // namespace
+
+// worker threads taking decode jobs in order; a job someone needs at once is done by them
+class TextureCache::Decoder {
+ public:
+  Decoder() {
+    // leave a core to the main thread; two workers at most on a small machine
+    unsigned n = std::thread::hardware_concurrency();
+    n = std::clamp(n > 1 ? n - 1 : 1u, 1u, 4u);
+    for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
+  }
+  // every queued job is done before the threads end, so none is left waiting for a worker
+  ~Decoder() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (auto& t : workers_) t.join();
+  }
+  void push(std::shared_ptr<DecodeJob> job) {
+    {
+      std::lock_guard lock(mutex_);
+      queue_.push_back(std::move(job));
+    }
+    wake_.notify_one();
+  }
+
+ private:
+  void work() {
+    for (;;) {
+      std::shared_ptr<DecodeJob> job;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        if (queue_.empty()) return;
+        job = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      if (job->claim()) job->run();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::shared_ptr<DecodeJob>> queue_;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
+};
+
+TextureCache::TextureCache(Content* content, Log* log) : content_(content), log_(log) {
+  returnLargeBuffersToTheSystem();
+}
+
+TextureCache::~TextureCache() = default;
+
+Ptr<Texture> TextureCache::request(const std::string& name) {
+  auto it = cache_.find(name);
+  if (it != cache_.end()) {
+    it->second.lastHeld = round_;
+    return it->second.texture;
+  }
+  Entry& entry = cache_[name];
+  entry.lastHeld = round_;
   if (!content_) {
     if (log_) log_->printf("CONTENT: [%s] no content folder to read it from", name.c_str());
     return nullptr;
   }
   auto bytes = content_->read(name);  // a missing file is logged by the content service
   if (!bytes) return nullptr;
-  std::string why;
-  Ptr<Texture> tex = decodeImage(bytes->data(), bytes->size(), &why);
-  if (!tex) {
-    content_->reportBroken(name, why);
-    return nullptr;
+  int w = 0, h = 0;
+  if (!readPngSize(bytes->data(), bytes->size(), w, h)) {
+    // no PNG header to size it from (a TIFF, or no picture at all): decoded here and now
+    std::string why;
+    Ptr<Texture> tex = decodeImage(bytes->data(), bytes->size(), &why);
+    if (!tex) {
+      content_->reportBroken(name, why);
+      return nullptr;
+    }
+    tex->setName(name);
+    entry.texture = tex;
+    return tex;
   }
+  auto tex = make<Texture>(w, h, PixelRect{}, std::vector<uint32_t>{});
   tex->setName(name);
+  auto job = std::make_shared<DecodeJob>(name, std::move(*bytes), content_);
+  tex->setPending(job);
+  if (!decoder_) decoder_ = std::make_unique<Decoder>();
+  decoder_->push(std::move(job));
+  entry.texture = tex;
   return tex;
 }
 
-// reference counts are not atomic: a texture made on a worker is only moved (never copied) until
-// it sits in the map, and copies out of the map are taken under the lock
 Ptr<Texture> TextureCache::get(const std::string& name) {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    auto it = cache_.find(name);
-    if (it != cache_.end()) return it->second;
-    if (!loading_.count(name)) break;
-    loaded_.wait(lock);
+  Ptr<Texture> tex = request(name);
+  if (tex && !tex->settle()) {
+    cache_[name].texture = nullptr;  // remembered as broken
+    return nullptr;
   }
-  loading_.insert(name);
-  lock.unlock();
-  Ptr<Texture> tex = load(name);
-  lock.lock();
-  loading_.erase(name);
-  auto& slot = cache_[name];
-  slot = std::move(tex);
-  loaded_.notify_all();
-  return slot;
+  return tex;
 }
 
 bool TextureCache::has(const std::string& name) const {
-  std::lock_guard lock(mutex_);
   auto it = cache_.find(name);
-  return it != cache_.end() && it->second;
+  return it != cache_.end() && it->second.texture && !it->second.texture->isBroken();
 }
 
 void TextureCache::preload(const std::vector<std::string>& names) {
-  auto todo = std::make_shared<std::vector<std::string>>();
-  {
-    std::lock_guard lock(mutex_);
-    for (const auto& n : names) {
-      if (cache_.count(n) || loading_.count(n)) continue;
-      if (std::find(todo->begin(), todo->end(), n) != todo->end()) continue;
-      loading_.insert(n);
-      todo->push_back(n);
-    }
-  }
-  if (todo->empty()) return;
-  unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-  threads = std::min<unsigned>(threads, unsigned(todo->size()));
-  auto next = std::make_shared<std::atomic<size_t>>(0);
-  std::lock_guard lock(mutex_);
-  for (unsigned t = 0; t < threads; ++t) {
-    workers_.emplace_back([this, todo, next] {
-      for (size_t i; (i = next->fetch_add(1)) < todo->size();) {
-        const std::string& name = (*todo)[i];
-        Ptr<Texture> tex = load(name);
-        std::lock_guard inner(mutex_);
-        loading_.erase(name);
-        cache_[name] = std::move(tex);
-        loaded_.notify_all();
-      }
-    });
-  }
+  for (const auto& n : names) request(n);
 }
 
 void TextureCache::waitForPreload() {
-  std::vector<std::thread> running;
-  {
-    std::lock_guard lock(mutex_);
-    running.swap(workers_);
-  }
-  for (auto& t : running) t.join();
+  for (auto& [name, entry] : cache_)
+    if (entry.texture && !entry.texture->settle()) entry.texture = nullptr;
 }
 
 void TextureCache::purge() {
-  waitForPreload();
-  std::unordered_map<std::string, Ptr<Texture>> dropped;
-  {
-    std::lock_guard lock(mutex_);
-    dropped.swap(cache_);
+  std::unordered_map<std::string, Entry> dropped;
+  dropped.swap(cache_);
+}
+
+void TextureCache::trim(size_t keepBytes) {
+  ++round_;
+  std::vector<std::pair<const std::string*, Entry*>> loose;
+  for (auto& [name, entry] : cache_) {
+    if (!entry.texture) continue;
+    if (entry.texture->referenceCount() > 1) {
+      entry.lastHeld = round_;
+      ++entry.rounds;
+    } else {
+      loose.emplace_back(&name, &entry);
+    }
   }
-  // released outside the lock: freeing pixel memory can take a while
+  // kept: the pictures held in the most rounds (the screens between the levels), then the
+  // most recently held
+  std::sort(loose.begin(), loose.end(), [](const auto& a, const auto& b) {
+    if (a.second->rounds != b.second->rounds) return a.second->rounds > b.second->rounds;
+    return a.second->lastHeld > b.second->lastHeld;
+  });
+  size_t kept = 0;
+  std::vector<std::string> drop;
+  for (auto& [name, entry] : loose) {
+    // a picture still being decoded counts at its full size
+    size_t bytes = entry->texture->isPending()
+                       ? size_t(entry->texture->width()) * size_t(entry->texture->height()) * 4
+                       : entry->texture->byteSize();
+    if (kept + bytes <= keepBytes) {
+      kept += bytes;
+      continue;
+    }
+    drop.push_back(*name);
+  }
+  for (const auto& name : drop) cache_.erase(name);
 }
 
 size_t TextureCache::byteSize() const {
-  std::lock_guard lock(mutex_);
   size_t total = 0;
-  for (const auto& [name, tex] : cache_)
-    if (tex) total += tex->byteSize();
+  for (const auto& [name, entry] : cache_)
+    if (entry.texture) total += entry.texture->byteSize();
   return total;
 }
 

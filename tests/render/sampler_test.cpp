@@ -34,10 +34,15 @@ uint32_t channel(uint32_t p, int shift) { return p >> shift & 0xff; }
 
 // bilinear at texel-centre coordinates (u, v), transparent outside, then blended
 uint32_t reference(const std::vector<uint32_t>& src, int w, int h, double u, double v,
-                   uint32_t below, const double strength[4], sampling::Blend blend) {
+                   uint32_t below, const double strength[4], sampling::Blend blend,
+                   sampling::Edge edge) {
   int x0 = int(std::floor(u)), y0 = int(std::floor(v));
   double fx = u - x0, fy = v - y0;
   auto texel = [&](int x, int y) -> uint32_t {
+    if (edge == sampling::Edge::Clamp) {
+      x = std::clamp(x, 0, w - 1);
+      y = std::clamp(y, 0, h - 1);
+    }
     if (x < 0 || y < 0 || x >= w || y >= h) return 0;
     return src[size_t(y) * size_t(w) + size_t(x)];
   };
@@ -61,6 +66,7 @@ struct Shot {
   double angle, scale;
   sampling::Strength strength;  // premultiplied tint and opacity
   sampling::Blend blend;
+  sampling::Edge edge = sampling::Edge::Clear;
 };
 
 }  // namespace
@@ -77,6 +83,9 @@ TEST(TiltedSampler, MatchesABilinearReferenceAndBothPathsAgree) {
   shots.push_back({200, 1.5, {64, 64, 64, 64}, sampling::Blend::Add});
   shots.push_back({70, 1.2, {255, 40, 0, 255}, sampling::Blend::Over});  // tinted orange
   shots.push_back({130, 0.8, {20, 100, 90, 120}, sampling::Blend::Add});
+  // quarter turns keep their edge pixels
+  shots.push_back({90, 2.1, {}, sampling::Blend::Over, sampling::Edge::Clamp});
+  shots.push_back({270, 0.9, {200, 200, 200, 200}, sampling::Blend::Add, sampling::Edge::Clamp});
 
   for (const Shot& shot : shots) {
     const sampling::Strength& k = shot.strength;
@@ -93,8 +102,8 @@ TEST(TiltedSampler, MatchesABilinearReferenceAndBothPathsAgree) {
     for (size_t i = 0; i < below.size(); ++i) below[i] = argb(255, uint32_t(i % 200), 90, 30);
     std::vector<uint32_t> fast = below, plain = below;
     sampling::Pixels fastTarget{fast.data(), tw, th, tw}, plainTarget{plain.data(), tw, th, tw};
-    sampling::drawTilted(source, toSource, fastTarget, 0, 0, tw, th, k, shot.blend);
-    sampling::drawTilted(source, toSource, plainTarget, 0, 0, tw, th, k, shot.blend,
+    sampling::drawTilted(source, toSource, fastTarget, 0, 0, tw, th, k, shot.blend, shot.edge);
+    sampling::drawTilted(source, toSource, plainTarget, 0, 0, tw, th, k, shot.blend, shot.edge,
                          sampling::Path::Plain);
     const double strength[4] = {k.b / 255.0, k.g / 255.0, k.r / 255.0, k.a / 255.0};
     int off = 0;
@@ -104,7 +113,7 @@ TEST(TiltedSampler, MatchesABilinearReferenceAndBothPathsAgree) {
         ASSERT_EQ(fast[i], plain[i]) << x << "," << y;
         double u = toSource[0] * (x + 0.5) + toSource[2] * (y + 0.5) + toSource[4] - 0.5;
         double v = toSource[1] * (x + 0.5) + toSource[3] * (y + 0.5) + toSource[5] - 0.5;
-        uint32_t want = reference(src, sw, sh, u, v, below[i], strength, shot.blend);
+        uint32_t want = reference(src, sw, sh, u, v, below[i], strength, shot.blend, shot.edge);
         off += !pixelNear(fast[i], want, 4);
       }
     EXPECT_EQ(off, 0);
