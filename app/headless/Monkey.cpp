@@ -1,8 +1,10 @@
 #include "app/headless/Monkey.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <sstream>
@@ -403,24 +405,62 @@ void Monkey::jump() {
   if (auto scene = levels::createScene(n)) game_.director().replaceScene(scene, 0.25);
 }
 
+namespace {
+
+// the first shown node whose picture `pred` accepts, or null
+bv::Node* findShown(bv::Node* root, const std::function<bool(const std::string&)>& pred) {
+  std::vector<bv::Node*> stack{root};
+  while (!stack.empty()) {
+    bv::Node* n = stack.back();
+    stack.pop_back();
+    if (!n->isVisible()) continue;
+    std::string picture = n->pictureName();
+    if (!picture.empty() && pred(picture) && autoplay::Driver::shown(*n) &&
+        autoplay::Driver::worldBox(*n).size.width > 0)
+      return n;
+    for (auto& c : n->getChildren()) stack.push_back(c.get());
+  }
+  return nullptr;
+}
+
+bool isCloseButton(const std::string& picture) {
+  std::string lower;
+  for (char c : picture) lower += char(std::tolower(static_cast<unsigned char>(c)));
+  // the game's own spelling of one of them included
+  return lower.find("close") != std::string::npos || lower.find("colse") != std::string::npos;
+}
+
+}  // namespace
+
 void Monkey::escape() {
   ++report_.eventsByKind["escape"];
   bv::Director& d = game_.director();
   bv::Scene* scene = d.getRunningScene();
-  if (sceneClass(scene) == "Main_Screen") {
-    // the home screen's way on is its play button; the back key there asks the host to quit
-    bv::Node* play = nullptr;
-    std::vector<bv::Node*> stack{scene};
-    while (!stack.empty() && !play) {
-      bv::Node* n = stack.back();
-      stack.pop_back();
-      if (n->pictureName() == "MS_play.png" && autoplay::Driver::shown(*n)) play = n;
-      for (auto& c : n->getChildren()) stack.push_back(c.get());
-    }
-    if (play && autoplay::Driver::worldBox(*play).size.width > 0) {
-      tap(autoplay::Driver::center(*play));
+  // by turns: shut whatever popup is open, take the screen's way on, press back
+  int turn = int(escapes_++ % 3);
+  if (scene && turn == 0) {
+    if (bv::Node* close = findShown(scene, isCloseButton)) {
+      tap(autoplay::Driver::center(*close));
       frames(90);
       return;
+    }
+  }
+  if (scene && turn <= 1 && sceneClass(scene) == "Main_Screen") {
+    // the home screen's way on is its play button; the back key there asks the host to quit
+    if (bv::Node* play = findShown(scene, [](const std::string& p) { return p == "MS_play.png"; })) {
+      // a banner over the lower part of the screen takes the touches it covers: the part of
+      // the button above it is what a child would press
+      bv::Rect box = autoplay::Driver::worldBox(*play);
+      bv::Vec2 at = autoplay::Driver::center(*play);
+      float bannerTop = 0;
+      if (SimulatedHost* sim = game_.simulatedHost(); sim && sim->bannerShown())
+        bannerTop = sim->bannerHeightPixels() * d.getVisibleSize().width / d.getFrameSize().width;
+      if (at.y <= bannerTop) at.y = std::min(bannerTop + 4, box.origin.y + box.size.height - 1);
+      if (at.y > bannerTop) {
+        tap(at);
+        frames(90);
+        return;
+      }
     }
     if (options_.levelJumps) {
       // a play button without its picture has nothing to touch: on to a level as the map would

@@ -10,9 +10,10 @@
 //
 // It fails when the game is stuck: input switched off (or a fade running) for more than 5 s of
 // play, or no scene change for more than 120 s while touches arrive. After 60 s in one scene it
-// heads for the exits (the back key; on the home screen its play button, or a level when that
-// button's picture is broken and there is nothing to touch) the way a child does, so a scene
-// that holds on for 120 s is one that ignores them. Crashes, sanitizer reports
+// heads for the exits the way a child does, by turns: the close button of whatever popup is
+// open, the back key, and on the home screen its play button (or a level, when that button's
+// picture is broken and there is nothing to touch); a scene that holds on for 120 s is one
+// that ignores them all. Crashes, sanitizer reports
 // and leaks end the process itself.
 #pragma once
 
@@ -115,6 +116,7 @@ class Monkey {
   double lastSceneChange_ = 0;
   uint64_t touchesSinceChange_ = 0;
   double inputOffSince_ = -1;
+  uint64_t escapes_ = 0;
 };
 
 }  // namespace app
