@@ -1,5 +1,6 @@
 #include "app/host/SimulatedHost.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -13,7 +14,8 @@ namespace app {
 
 namespace {
 
-// a standard 320 x 50 banner stretched over the screen's width
+// a standard 320 x 50 banner stretched over the screen's shorter side, as phones size them, so a
+// landscape window does not get a banner a third of its height
 constexpr float kBannerAspect = 50.0f / 320.0f;
 constexpr float kCloseSide = 90;             // design units
 constexpr bv::Size kSkipSize{180, 80};
@@ -128,8 +130,8 @@ void SimulatedHost::update(double dt) {
   if (banner_ == Banner::Loading && time_ + kSlack >= bannerReadyAt_) {
     banner_ = Banner::Shown;
     bv::Director* d = bv::Director::current();
-    float width = d ? d->getFrameSize().width : 640.0f;
-    bannerPixels_ = std::round(width * kBannerAspect);
+    bv::Size frame = d ? d->getFrameSize() : bv::Size{640, 1136};
+    bannerPixels_ = std::round(std::min(frame.width, frame.height) * kBannerAspect);
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", bannerPixels_);
     send("bannerAdScaleGet", buf);
