@@ -124,6 +124,7 @@ void segmentPlain(const Pixels& src, const Segment& g, Strength strength, Blend 
 
 #if defined(__x86_64__)
 #define BV_WIDE __attribute__((target("avx2"), always_inline)) inline
+#define BV_WIDE_LAMBDA __attribute__((target("avx2"), always_inline))
 
 // 0 <= t < limit, lane by lane
 BV_WIDE __m256i inRange(__m256i t, __m256i limit) {
@@ -138,9 +139,10 @@ BV_WIDE __m256i mixWide(__m256i x, __m256i y, __m256i w) {
 }
 
 // x * a / 255 in each 16-bit half, rounded
+// ((t + (t >> 8)) >> 8 is (t * 257) >> 16 for every t this sees)
 BV_WIDE __m256i scaleWide(__m256i x, __m256i a) {
   __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, a), _mm256_set1_epi16(0x80));
-  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+  return _mm256_mulhi_epu16(t, _mm256_set1_epi16(0x0101));
 }
 
 // two lanes' pairs of neighbours on one row
@@ -239,7 +241,80 @@ __attribute__((target("avx2"))) void segmentWide(const Pixels& src, const Segmen
     _mm256_maskstore_epi32(out, live, result);
   }
 }
+// one group of up to eight pixels: `s` (strength applied) blended onto the target's pixels
+BV_WIDE __m256i blendGroup(__m256i s, __m256i d, Blend blend) {
+  if (blend == Blend::Add) return _mm256_adds_epu8(s, d);
+  const __m256i low = _mm256_set1_epi32(int(kLow));
+  __m256i a = _mm256_srli_epi32(s, 24);
+  __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_or_si256(a, _mm256_slli_epi32(a, 16)));
+  __m256i drb = scaleWide(_mm256_and_si256(d, low), ia);
+  __m256i dag = scaleWide(_mm256_and_si256(_mm256_srli_epi32(d, 8), low), ia);
+  return _mm256_adds_epu8(s, _mm256_or_si256(drb, _mm256_slli_epi32(dag, 8)));
+}
+
+__attribute__((target("avx2"))) void blendWide(const uint32_t* src, int srcStride, uint32_t* dst,
+                                               int dstStride, int w, int h, Strength strength,
+                                               Blend blend) {
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i low = _mm256_set1_epi32(int(kLow));
+  const __m256i opaque = _mm256_set1_epi32(int(0xff000000u));
+  const __m256i strengthRB = _mm256_set1_epi32(strength.b | strength.r << 16);
+  const __m256i strengthAG = _mm256_set1_epi32(strength.g | strength.a << 16);
+  const bool full = strength.full();
+  const int whole = w & ~7;
+  const __m256i tail = _mm256_cmpgt_epi32(_mm256_set1_epi32(w - whole), lane);
+  auto prepare = [&](__m256i s) BV_WIDE_LAMBDA {
+    if (full) return s;
+    __m256i rb = scaleWide(_mm256_and_si256(s, low), strengthRB);
+    __m256i ag = scaleWide(_mm256_and_si256(_mm256_srli_epi32(s, 8), low), strengthAG);
+    return _mm256_or_si256(rb, _mm256_slli_epi32(ag, 8));
+  };
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* in = src + size_t(y) * size_t(srcStride);
+    uint32_t* out = dst + size_t(y) * size_t(dstStride);
+    for (int x = 0; x < whole; x += 8) {
+      __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
+      if (_mm256_testz_si256(s, s)) continue;
+      s = prepare(s);
+      auto* o = reinterpret_cast<__m256i*>(out + x);
+      if (blend == Blend::Over &&
+          _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, opaque), opaque)) == -1) {
+        _mm256_storeu_si256(o, s);  // all opaque: what lies below is hidden
+        continue;
+      }
+      _mm256_storeu_si256(o, blendGroup(s, _mm256_loadu_si256(o), blend));
+    }
+    if (whole < w) {
+      int* o = reinterpret_cast<int*>(out + whole);
+      __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(in + whole), tail);
+      if (_mm256_testz_si256(s, s)) continue;
+      s = prepare(s);
+      _mm256_maskstore_epi32(o, tail, blendGroup(s, _mm256_maskload_epi32(o, tail), blend));
+    }
+  }
+}
+
+__attribute__((target("avx2"))) void fillWide(uint32_t colour, uint32_t* dst, int dstStride,
+                                              int w, int h, Blend blend) {
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i s = _mm256_set1_epi32(int(colour));
+  const bool covers = blend == Blend::Over && colour >> 24 == 255;
+  const int whole = w & ~7;
+  const __m256i tail = _mm256_cmpgt_epi32(_mm256_set1_epi32(w - whole), lane);
+  for (int y = 0; y < h; ++y) {
+    uint32_t* out = dst + size_t(y) * size_t(dstStride);
+    for (int x = 0; x < whole; x += 8) {
+      auto* o = reinterpret_cast<__m256i*>(out + x);
+      _mm256_storeu_si256(o, covers ? s : blendGroup(s, _mm256_loadu_si256(o), blend));
+    }
+    if (whole < w) {
+      int* o = reinterpret_cast<int*>(out + whole);
+      _mm256_maskstore_epi32(o, tail, covers ? s : blendGroup(s, _mm256_maskload_epi32(o, tail), blend));
+    }
+  }
+}
 #undef BV_WIDE
+#undef BV_WIDE_LAMBDA
 
 bool wideSupported() {
   static const bool supported = __builtin_cpu_supports("avx2");
@@ -247,7 +322,45 @@ bool wideSupported() {
 }
 #endif
 
+void blendPlain(const uint32_t* src, int srcStride, uint32_t* dst, int dstStride, int w, int h,
+                Strength strength, Blend blend, bool oneColour) {
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* in = src + size_t(y) * size_t(srcStride);
+    uint32_t* out = dst + size_t(y) * size_t(dstStride);
+    for (int x = 0; x < w; ++x) {
+      uint32_t s = oneColour ? src[0] : in[x];
+      if (s) out[x] = blendOne(s, out[x], strength, blend);
+    }
+  }
+}
+
+bool useWide(Path path) {
+#if defined(__x86_64__)
+  return path == Path::Fastest && wideSupported();
+#else
+  return false;
+#endif
+}
+
 }  // namespace
+
+void blendPixels(const uint32_t* source, int sourceStride, uint32_t* target, int targetStride,
+                 int w, int h, Strength strength, Blend blend, Path path) {
+  if (w <= 0 || h <= 0) return;
+#if defined(__x86_64__)
+  if (useWide(path)) return blendWide(source, sourceStride, target, targetStride, w, h, strength, blend);
+#endif
+  blendPlain(source, sourceStride, target, targetStride, w, h, strength, blend, false);
+}
+
+void blendColour(uint32_t colour, uint32_t* target, int targetStride, int w, int h, Blend blend,
+                 Path path) {
+  if (w <= 0 || h <= 0 || colour == 0) return;
+#if defined(__x86_64__)
+  if (useWide(path)) return fillWide(colour, target, targetStride, w, h, blend);
+#endif
+  blendPlain(&colour, 0, target, targetStride, w, h, {}, blend, true);
+}
 
 void drawTilted(const Pixels& src, const double m[6], Pixels& dst, int x0, int y0, int x1, int y1,
                 Strength strength, Blend blend, Edge edge, Path path) {
@@ -267,7 +380,9 @@ void drawTilted(const Pixels& src, const double m[6], Pixels& dst, int x0, int y
 #endif
 
   // the part of each row the picture can reach
-  std::vector<std::pair<int, int>> spans(size_t(y1 - y0), {0, 0});
+  // kept between calls: particles come by the hundred
+  thread_local std::vector<std::pair<int, int>> spans;
+  spans.assign(size_t(y1 - y0), {0, 0});
   for (int y = y0; y < y1; ++y) {
     double yc = y + 0.5;
     // sample positions with texel centres on whole numbers

@@ -1,5 +1,6 @@
 // Compositor-private: a tilted picture sampled bilinearly and blended straight into the target
-// in one pass, a row span at a time. Each row visits only the pixels the picture can reach
+// in one pass, a row span at a time; and the plain blends of pixels and of one colour, eight
+// pixels at a time where the processor can. Each row visits only the pixels the picture can reach
 // (a turned picture fills about half of its bounding box) and skips transparent neighbourhoods.
 // Outside the picture samples are transparent, so its edges fade over one pixel, or they repeat
 // its edge pixels (a quarter-turned background keeps a solid border, as an upright one does).
@@ -33,5 +34,14 @@ enum class Path { Fastest, Plain };
 void drawTilted(const Pixels& source, const double toSource[6], Pixels& target, int x0, int y0,
                 int x1, int y1, Strength strength, Blend blend, Edge edge = Edge::Clear,
                 Path path = Path::Fastest);
+
+// the source's pixels blended 1:1 onto w x h target pixels (whole-pixel shifts and resampled
+// copies), each scaled by `strength` first
+void blendPixels(const uint32_t* source, int sourceStride, uint32_t* target, int targetStride,
+                 int w, int h, Strength strength, Blend blend, Path path = Path::Fastest);
+
+// one premultiplied colour blended onto w x h target pixels
+void blendColour(uint32_t colour, uint32_t* target, int targetStride, int w, int h, Blend blend,
+                 Path path = Path::Fastest);
 
 }  // namespace bv::sampling

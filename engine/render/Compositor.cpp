@@ -105,6 +105,16 @@ pixman_color_t color16(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
 
 uint32_t premul(uint32_t c, uint32_t a) { return (c * a + 127) / 255; }
 
+// a premultiplied colour at opacity a, rounded as pixman's mask does
+uint32_t scaleColour(uint32_t c, uint32_t a) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    uint32_t t = (c >> shift & 0xff) * a + 0x80;
+    out |= ((t + (t >> 8)) >> 8) << shift;
+  }
+  return out;
+}
+
 pixman_op_t opFor(const BlendFunc& f) {
   using namespace gl;
   if (f.dst == ONE_MINUS_SRC_ALPHA && (f.src == ONE || f.src == SRC_ALPHA))
@@ -173,6 +183,9 @@ struct Compositor::Impl {
     PixelRect src;  // pictures: the stored pixels drawn, in the full picture's coordinates
     bool upright = false, quarter = false, shift = false, tinted = false;
     bool hides = false;  // paints all of `box` opaque over what lies below
+    // solids from a picture of one colour: that colour, premultiplied, opacity applied
+    bool uniform = false;
+    uint32_t colour = 0;
     // upright, scaled, and neither a quarter turn nor a whole-pixel shift: pixman resamples it
     bool scaled() const { return kind == Kind::Picture && upright && !quarter && !shift; }
   };
@@ -232,10 +245,18 @@ struct Compositor::Impl {
   uint64_t frame = 0;
 
   Plan plan(const DrawItem& item, const Affine& view, Box limit) const;
+  // drawn by our own blends (box by box) rather than by pixman (which takes clip regions)
+  static bool ownBlend(const Plan& p, const Scaled* copy, bool havePixels) {
+    if (!havePixels || (p.op != PIXMAN_OP_OVER && p.op != PIXMAN_OP_ADD)) return false;
+    if (p.kind == Plan::Kind::SolidBox) return true;
+    return p.kind == Plan::Kind::Picture && (!p.upright || p.quarter || p.shift || copy);
+  }
+  // draws inside box r, and inside `region` too when one is given (pixman paths only)
   void drawIn(const DrawItem& item, const Plan& p, pixman_image_t* dst, uint32_t* pixels, int w,
-              int h, Box r, Scaled* copy);
+              int h, Box r, Scaled* copy, const pixman_region32_t* region = nullptr);
+  // inside the boxes of `clip` (all of them also as `region`), or wherever it reaches
   void draw(const DrawItem& item, const Plan& p, pixman_image_t* dst, uint32_t* pixels, int w,
-            int h, const std::vector<Box>* clip, Scaled* copy);
+            int h, const std::vector<Box>* clip, const pixman_region32_t* region, Scaled* copy);
   Scaled* copyFor(const DrawItem& item, const Plan& p, int w, int h);
   void forgetUnseenCopies();
   // how an item of this frame compares with one of the last
@@ -329,11 +350,20 @@ Compositor::Impl::Plan Compositor::Impl::plan(const DrawItem& item, const Affine
              (item.color.r != 255 || item.color.g != 255 || item.color.b != 255);
   // a tint changes colour, never coverage
   p.hides = p.op == PIXMAN_OP_OVER && item.color.a == 255 && p.upright && tex.isOpaque();
+  // an upright picture of one colour fills its box with that colour, whatever its scale: a
+  // filled rectangle costs a fraction of resampling
+  bool one = false;
+  uint32_t c = tex.uniformColor(one);
+  if (one && p.upright && !p.tinted && p.op != PIXMAN_OP_OUT_REVERSE) {
+    p.kind = Plan::Kind::SolidBox;
+    p.uniform = true;
+    p.colour = item.color.a == 255 ? c : scaleColour(c, item.color.a);
+  }
   return p;
 }
 
 // the resampled copy of an upright scaled picture that stays put: made on its second frame in
-// a row in the same place, within a memory budget of a few frames' worth of pixels. A picture
+// a row in the same place, within a memory budget of five frames' worth of pixels. A picture
 // that changes (a render target being painted) has only its changed part resampled again.
 Compositor::Impl::Scaled* Compositor::Impl::copyFor(const DrawItem& item, const Plan& p, int w,
                                                     int h) {
@@ -353,7 +383,7 @@ Compositor::Impl::Scaled* Compositor::Impl::copyFor(const DrawItem& item, const 
     if (s.sightings < 2 && !(fullRedraw && !lastTextures.count(&tex))) return nullptr;
     Box box = centresOf(p.m, p.src.width, p.src.height) & Box{0, 0, w, h};
     size_t bytes = size_t(box.area()) * 4;
-    size_t budget = std::max<size_t>(size_t(16) << 20, size_t(w) * size_t(h) * 4 * 3);
+    size_t budget = std::max<size_t>(size_t(16) << 20, size_t(w) * size_t(h) * 4 * 5);
     // small pictures resample quickly enough as they are; a frame that redraws only a part
     // makes new copies of half a screen at most, so that no such frame takes them all on
     if (box.area() < 1024 || scaledBytes + bytes > budget ||
@@ -407,16 +437,38 @@ void Compositor::Impl::forgetUnseenCopies() {
 }
 
 void Compositor::Impl::drawIn(const DrawItem& item, const Plan& p, pixman_image_t* dst,
-                              uint32_t* pixels, int w, int h, Box r, Scaled* copy) {
+                              uint32_t* pixels, int w, int h, Box r, Scaled* copy,
+                              const pixman_region32_t* region) {
   int rw = r.x1 - r.x0, rh = r.y1 - r.y0;
   if (rw <= 0 || rh <= 0) return;
   uint32_t a = item.color.a;
+  // pixman keeps to the region by itself
+  struct Clip {
+    pixman_image_t* dst;
+    bool set;
+    Clip(pixman_image_t* d, const pixman_region32_t* rg) : dst(d), set(rg != nullptr) {
+      if (set) pixman_image_set_clip_region32(dst, const_cast<pixman_region32_t*>(rg));
+    }
+    ~Clip() {
+      if (set) pixman_image_set_clip_region32(dst, nullptr);
+    }
+  };
 
+  const sampling::Blend blend = p.op == PIXMAN_OP_ADD ? sampling::Blend::Add : sampling::Blend::Over;
+  if (p.kind == Plan::Kind::SolidBox && ownBlend(p, copy, pixels != nullptr) && !region) {
+    uint32_t colour = p.uniform ? p.colour
+                                : a << 24 | premul(item.color.r, a) << 16 |
+                                      premul(item.color.g, a) << 8 | premul(item.color.b, a);
+    sampling::blendColour(colour, pixels + size_t(r.y0) * size_t(w) + size_t(r.x0), w, rw, rh, blend);
+    return;
+  }
   if (p.kind == Plan::Kind::SolidBox || p.kind == Plan::Kind::SolidShape) {
     pixman_color_t col =
-        color16(premul(item.color.r, a), premul(item.color.g, a), premul(item.color.b, a), a);
+        p.uniform ? color16(p.colour >> 16 & 0xff, p.colour >> 8 & 0xff, p.colour & 0xff, p.colour >> 24)
+                  : color16(premul(item.color.r, a), premul(item.color.g, a), premul(item.color.b, a), a);
     pixman_image_t* src = pixman_image_create_solid_fill(&col);
     if (p.kind == Plan::Kind::SolidBox) {
+      Clip clip(dst, region);
       pixman_image_composite32(p.op, src, nullptr, dst, 0, 0, 0, 0, r.x0, r.y0, rw, rh);
     } else {
       const Rect& q = item.quad;
@@ -431,6 +483,7 @@ void Compositor::Impl::drawIn(const DrawItem& item, const Plan& p, pixman_image_
       pixman_triangle_t tris[2] = {{pt(0), pt(1), pt(2)}, {pt(0), pt(2), pt(3)}};
       pixman_region32_t clip;
       pixman_region32_init_rect(&clip, r.x0, r.y0, unsigned(rw), unsigned(rh));
+      if (region) pixman_region32_intersect(&clip, &clip, const_cast<pixman_region32_t*>(region));
       pixman_image_set_clip_region32(dst, &clip);
       pixman_composite_triangles(p.op, src, dst, PIXMAN_a8, 0, 0, 0, 0, 2, tris);
       pixman_image_set_clip_region32(dst, nullptr);
@@ -446,6 +499,27 @@ void Compositor::Impl::drawIn(const DrawItem& item, const Plan& p, pixman_image_
   const uint32_t* first =
       tex.pixels() + size_t(p.src.y - stored.y) * size_t(stored.width) + size_t(p.src.x - stored.x);
 
+  sampling::Strength strength{uint8_t(a), uint8_t(a), uint8_t(a), uint8_t(a)};
+  if (p.tinted)
+    strength = {uint8_t(premul(item.color.r, a)), uint8_t(premul(item.color.g, a)),
+                uint8_t(premul(item.color.b, a)), uint8_t(a)};
+  // pixels that land 1:1, from a resampled copy or shifted by whole pixels: a plain blend
+  if ((copy || p.shift) && ownBlend(p, copy, pixels != nullptr) && !region) {
+    const uint32_t* from;
+    int stride;
+    if (copy) {
+      stride = copy->box.x1 - copy->box.x0;
+      from = copy->pixels.data() + size_t(r.y0 - copy->box.y0) * size_t(stride) +
+             size_t(r.x0 - copy->box.x0);
+    } else {
+      stride = stored.width;
+      from = first + size_t(r.y0 - int(std::lround(p.m.ty))) * size_t(stride) +
+             size_t(r.x0 - int(std::lround(p.m.tx)));
+    }
+    sampling::blendPixels(from, stride, pixels + size_t(r.y0) * size_t(w) + size_t(r.x0), w, rw,
+                          rh, strength, blend);
+    return;
+  }
   // tilted or quarter-turned, over or add: sampled straight into the target in one pass
   if ((!p.upright || p.quarter) && (p.op == PIXMAN_OP_OVER || p.op == PIXMAN_OP_ADD) && pixels) {
     double det = p.m.a * p.m.d - p.m.b * p.m.c;
@@ -454,12 +528,7 @@ void Compositor::Impl::drawIn(const DrawItem& item, const Plan& p, pixman_image_
                      (m.b * m.tx - m.a * m.ty) / det};
     sampling::Pixels src{const_cast<uint32_t*>(first), p.src.width, p.src.height, stored.width};
     sampling::Pixels target{pixels, w, h, w};
-    sampling::Strength k{uint8_t(a), uint8_t(a), uint8_t(a), uint8_t(a)};
-    if (p.tinted)
-      k = {uint8_t(premul(item.color.r, a)), uint8_t(premul(item.color.g, a)),
-           uint8_t(premul(item.color.b, a)), uint8_t(a)};
-    sampling::drawTilted(src, inv, target, r.x0, r.y0, r.x1, r.y1, k,
-                         p.op == PIXMAN_OP_ADD ? sampling::Blend::Add : sampling::Blend::Over,
+    sampling::drawTilted(src, inv, target, r.x0, r.y0, r.x1, r.y1, strength, blend,
                          p.upright ? sampling::Edge::Clamp : sampling::Edge::Clear);
     return;
   }
@@ -498,6 +567,7 @@ void Compositor::Impl::drawIn(const DrawItem& item, const Plan& p, pixman_image_
     }
   }
 
+  Clip clip(dst, region);
   if (p.tinted && p.op == PIXMAN_OP_ADD) {
     // adding never attenuates the target, so a per-channel mask tints exactly in one pass
     pixman_color_t c = color16(premul(item.color.r, a), premul(item.color.g, a),
@@ -534,13 +604,61 @@ void Compositor::Impl::drawIn(const DrawItem& item, const Plan& p, pixman_image_
 
 void Compositor::Impl::draw(const DrawItem& item, const Plan& p, pixman_image_t* dst,
                             uint32_t* pixels, int w, int h, const std::vector<Box>* clip,
-                            Scaled* copy) {
+                            const pixman_region32_t* region, Scaled* copy) {
   if (p.kind == Plan::Kind::Nothing) return;
   if (!clip) {
     drawIn(item, p, dst, pixels, w, h, p.box, copy);
     return;
   }
-  for (const Box& c : *clip) drawIn(item, p, dst, pixels, w, h, c & p.box, copy);
+  // wholly inside the damage (as a moving item's new place is): drawn in one go
+  pixman_box32_t whole{p.box.x0, p.box.y0, p.box.x1, p.box.y1};
+  if (region && pixman_region32_contains_rectangle(const_cast<pixman_region32_t*>(region), &whole) ==
+                    PIXMAN_REGION_IN) {
+    drawIn(item, p, dst, pixels, w, h, p.box, copy);
+    return;
+  }
+  // our own blends go box by box; pixman takes all the boxes at once as a clip region
+  if (ownBlend(p, copy, pixels != nullptr) || clip->size() == 1) {
+    for (const Box& c : *clip) drawIn(item, p, dst, pixels, w, h, c & p.box, copy);
+    return;
+  }
+  pixman_region32_t inside;
+  pixman_region32_init(&inside);
+  pixman_region32_intersect_rect(&inside, const_cast<pixman_region32_t*>(region), p.box.x0,
+                                 p.box.y0, unsigned(p.box.x1 - p.box.x0),
+                                 unsigned(p.box.y1 - p.box.y0));
+  if (pixman_region32_not_empty(&inside)) {
+    const pixman_box32_t* e = pixman_region32_extents(&inside);
+    drawIn(item, p, dst, pixels, w, h, Box{e->x1, e->y1, e->x2, e->y2}, copy, &inside);
+  }
+  pixman_region32_fini(&inside);
+}
+
+// boxes on a grid of tiles: many small damaged boxes (particles all over the screen) become the
+// tiles they touch, row runs of them merged, instead of one box around them all
+static std::vector<Box> tiled(const std::vector<Box>& boxes, int w, int h) {
+  constexpr int kTile = 64;
+  const int cols = (w + kTile - 1) / kTile, rows = (h + kTile - 1) / kTile;
+  std::vector<uint8_t> hit(size_t(cols) * size_t(rows), 0);
+  for (const Box& b : boxes) {
+    if (b.empty()) continue;
+    for (int ty = std::max(0, b.y0 / kTile); ty <= std::min(rows - 1, (b.y1 - 1) / kTile); ++ty)
+      for (int tx = std::max(0, b.x0 / kTile); tx <= std::min(cols - 1, (b.x1 - 1) / kTile); ++tx)
+        hit[size_t(ty) * size_t(cols) + size_t(tx)] = 1;
+  }
+  std::vector<Box> out;
+  for (int ty = 0; ty < rows; ++ty)
+    for (int tx = 0; tx < cols;) {
+      if (!hit[size_t(ty) * size_t(cols) + size_t(tx)]) {
+        ++tx;
+        continue;
+      }
+      int end = tx;
+      while (end < cols && hit[size_t(ty) * size_t(cols) + size_t(end)]) ++end;
+      out.push_back(Box{tx * kTile, ty * kTile, end * kTile, (ty + 1) * kTile} & Box{0, 0, w, h});
+      tx = end;
+    }
+  return out;
 }
 
 // the target pixels that show what changed in the picture since `version`; a bilinear sample
@@ -677,12 +795,18 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
       target.stamp = lastStamp = nextStamp();
       return;
     }
-    // many scattered boxes cost more in passes than they save in pixels
-    if (rects.size() > 16) rects = {damage.extents()};
+    // many scattered boxes are drawn tile by tile
+    if (rects.size() > 16) rects = tiled(rects, w, h);
     int64_t damaged = 0;
-    for (const Box& b : rects) damaged += b.area();
-    area = rects.size() == 1 ? rects[0] : damage.extents();
-    if (damaged * 10 > whole.area() * 7) {
+    area = {w, h, 0, 0};
+    for (const Box& b : rects) {
+      damaged += b.area();
+      area = {std::min(area.x0, b.x0), std::min(area.y0, b.y0), std::max(area.x1, b.x1),
+              std::max(area.y1, b.y1)};
+    }
+    // drawing through many boxes costs more per pixel than drawing plainly: scattered damage
+    // over much of the screen, or most of it in any shape, is drawn whole
+    if (damaged * 10 > whole.area() * (rects.size() > 16 ? 4 : 7)) {
       rects.clear();
       area = whole;
     }
@@ -710,12 +834,17 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
       std::fill(target.pixels.begin(), target.pixels.end(), 0u);
   }
   pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, px, w * 4);
+  pixman_region32_t region;
+  std::vector<pixman_box32_t> boxes;
+  for (const Box& b : rects) boxes.push_back({b.x0, b.y0, b.x1, b.y1});
+  pixman_region32_init_rects(&region, boxes.data(), int(boxes.size()));
   for (size_t k = start; k < plans.size(); ++k) {
     const Plan& p = plans[k];
     if (p.kind == Plan::Kind::Nothing || (p.box & area).empty()) continue;
     const DrawItem& item = list.items[k];
-    draw(item, p, dst, px, w, h, partial ? &rects : nullptr, copyFor(item, p, w, h));
+    draw(item, p, dst, px, w, h, partial ? &rects : nullptr, &region, copyFor(item, p, w, h));
   }
+  pixman_region32_fini(&region);
   pixman_image_unref(dst);
   forgetUnseenCopies();
   if (clearFirst) {
@@ -748,7 +877,7 @@ void Compositor::Impl::composeInto(const DrawList& list, const AffineTransform& 
       target.mutablePixels({changed.x0, changed.y0, changed.x1 - changed.x0, changed.y1 - changed.y0});
   pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, pixels, w * 4);
   for (size_t k = 0; k < plans.size(); ++k)
-    draw(list.items[k], plans[k], dst, pixels, w, h, nullptr, nullptr);
+    draw(list.items[k], plans[k], dst, pixels, w, h, nullptr, nullptr, nullptr);
   pixman_image_unref(dst);
 }
 

@@ -113,14 +113,30 @@ bool Texture::settle() {
   return !broken_;
 }
 
-bool Texture::isOpaque() const {
+void Texture::analyse() const {
   settled();
-  if (opaqueVersion_ != version_) {
-    opaqueVersion_ = version_;
-    opaque_ = stored_ == PixelRect{0, 0, width_, height_} && !stored_.empty() &&
-              std::all_of(pixels_.begin(), pixels_.end(), [](uint32_t p) { return p >> 24 == 255; });
+  if (analysedVersion_ == version_) return;
+  analysedVersion_ = version_;
+  bool whole = stored_ == PixelRect{0, 0, width_, height_} && !stored_.empty() && !pixels_.empty();
+  opaque_ = uniform_ = whole;
+  if (!whole) return;
+  const uint32_t first = pixels_[0];
+  size_t n = size_t(stored_.width) * size_t(stored_.height);
+  for (size_t i = 0; i < n && (opaque_ || uniform_); ++i) {
+    opaque_ = opaque_ && pixels_[i] >> 24 == 255;
+    uniform_ = uniform_ && pixels_[i] == first;
   }
+}
+
+bool Texture::isOpaque() const {
+  analyse();
   return opaque_;
+}
+
+uint32_t Texture::uniformColor(bool& uniform) const {
+  analyse();
+  uniform = uniform_;
+  return uniform_ ? pixels_[0] : 0;
 }
 
 uint32_t Texture::pixelAt(int x, int y) const {

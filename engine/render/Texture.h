@@ -79,6 +79,9 @@ class Texture : public Ref {
   // nothing trimmed away and every pixel fully opaque: drawn upright at full strength it hides
   // whatever lies below it (worked out once per version of the pixels)
   bool isOpaque() const;
+  // nothing trimmed away and every pixel the same: the one premultiplied colour, else 0 with
+  // `uniform` false (a plain dimming layer draws as a filled rectangle)
+  uint32_t uniformColor(bool& uniform) const;
 
   // compositor-private cache slot (a pixman image); freed with the texture
   void* backendImage = nullptr;
@@ -101,8 +104,9 @@ class Texture : public Ref {
   std::string name_;
   // the areas of the last few changes, oldest first: {version it led to, area}
   std::vector<std::pair<uint64_t, PixelRect>> changes_;
-  mutable uint64_t opaqueVersion_ = ~0ull;
-  mutable bool opaque_ = false;
+  void analyse() const;
+  mutable uint64_t analysedVersion_ = ~0ull;
+  mutable bool opaque_ = false, uniform_ = false;
   std::shared_ptr<PendingPixels> pending_;
   bool broken_ = false;
 };

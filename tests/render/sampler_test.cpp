@@ -139,3 +139,61 @@ TEST(TiltedSampler, DrawsOnlyInsideItsBox) {
   EXPECT_EQ(target[size_t(20) * tw + 19], kWhite);  // inside the picture, full strength
   EXPECT_EQ(target[0], 0u);                         // the box's corner stays clear
 }
+
+TEST(PlainBlends, BothPathsAgreeWithTheBlendFormulas) {
+  // rows of every kind of pixel: clear, opaque, translucent; widths with and without a tail
+  auto pixel = [](int i) -> uint32_t {
+    switch (i % 5) {
+      case 0: return 0;
+      case 1: return kRed;
+      case 2: return argb(128, 100, 20, 60);
+      case 3: return argb(255, 10, 200, 30);
+      default: return argb(uint32_t(i * 7 % 256), 0, uint32_t(i * 7 % 256) / 2, 0);
+    }
+  };
+  struct Case {
+    int w;
+    sampling::Strength strength;
+    sampling::Blend blend;
+  } cases[] = {
+      {16, {}, sampling::Blend::Over},
+      {13, {}, sampling::Blend::Over},
+      {5, {128, 128, 128, 128}, sampling::Blend::Over},
+      {21, {255, 40, 0, 255}, sampling::Blend::Over},
+      {19, {}, sampling::Blend::Add},
+      {8, {60, 90, 120, 150}, sampling::Blend::Add},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "width " << c.w << " blend " << int(c.blend));
+    const int h = 3;
+    std::vector<uint32_t> src(size_t(c.w) * h), below(size_t(c.w) * h);
+    for (size_t i = 0; i < src.size(); ++i) {
+      src[i] = pixel(int(i));
+      below[i] = argb(255, uint32_t(i * 11 % 256), 77, 200);
+    }
+    std::vector<uint32_t> fast = below, plain = below;
+    sampling::blendPixels(src.data(), c.w, fast.data(), c.w, c.w, h, c.strength, c.blend);
+    sampling::blendPixels(src.data(), c.w, plain.data(), c.w, c.w, h, c.strength, c.blend,
+                          sampling::Path::Plain);
+    const double k[4] = {c.strength.b / 255.0, c.strength.g / 255.0, c.strength.r / 255.0,
+                         c.strength.a / 255.0};
+    for (size_t i = 0; i < src.size(); ++i) {
+      ASSERT_EQ(fast[i], plain[i]) << "pixel " << i;
+      uint32_t want = 0;
+      double sa = channel(src[i], 24) * k[3];
+      for (int ch = 0; ch < 4; ++ch) {
+        double s = channel(src[i], ch * 8) * k[ch], d = channel(below[i], ch * 8);
+        double v = c.blend == sampling::Blend::Add ? s + d : s + d * (1 - sa / 255.0);
+        want |= uint32_t(std::clamp(std::lround(v), 0L, 255L)) << (ch * 8);
+      }
+      EXPECT_TRUE(pixelNear(fast[i], want, 2)) << "pixel " << i;
+    }
+
+    for (uint32_t colour : {kRed, argb(158, 19, 9, 16), 0u}) {
+      std::vector<uint32_t> f = below, p = below;
+      sampling::blendColour(colour, f.data(), c.w, c.w, h, c.blend);
+      sampling::blendColour(colour, p.data(), c.w, c.w, h, c.blend, sampling::Path::Plain);
+      EXPECT_EQ(f, p);
+    }
+  }
+}
