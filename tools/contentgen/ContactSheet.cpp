@@ -220,14 +220,14 @@ bool writeComposite(const content::Manifest& mf, const std::string& dir, const s
   Canvas c(640, 1136, 320, 568);
   cairo_rectangle(c.cr, 0, 0, 640, 1136);
   fill(c.cr, pal::white);
-  for (auto& spec : names) {
+  for (auto& entry : names) {
     // NAME or NAME@X,Y (the centre the scene puts it at)
-    std::string n = spec;
+    std::string n = entry;
     double x = 0, y = 0;
     bool at = false;
-    if (auto p = spec.find('@'); p != std::string::npos) {
-      n = spec.substr(0, p);
-      at = std::sscanf(spec.c_str() + p + 1, "%lf,%lf", &x, &y) == 2;
+    if (auto p = entry.find('@'); p != std::string::npos) {
+      n = entry.substr(0, p);
+      at = std::sscanf(entry.c_str() + p + 1, "%lf,%lf", &x, &y) == 2;
     }
     if (!byName.count(n)) {
       if (why) *why = "'" + n + "' is not in the manifest";

@@ -87,13 +87,13 @@ std::string formatName(const std::string& pattern, const std::vector<int>& value
   size_t at = 0, v = 0;
   for (auto& c : conversions(pattern)) {
     out += pattern.substr(at, c.begin - at);
-    std::string spec = pattern.substr(c.begin + 1, c.end - c.begin - 2);
+    std::string conversion = pattern.substr(c.begin + 1, c.end - c.begin - 2);
     int value = v < values.size() ? values[v] : 0;
     ++v;
     std::string digits = std::to_string(value);
     // zero padding such as %02d
-    if (!spec.empty() && spec[0] == '0') {
-      size_t width = std::stoul(spec.substr(0, spec.find('l')));
+    if (!conversion.empty() && conversion[0] == '0') {
+      size_t width = std::stoul(conversion.substr(0, conversion.find('l')));
       while (digits.size() < width) digits = "0" + digits;
     }
     out += digits;
