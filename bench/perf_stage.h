@@ -13,6 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include <valgrind/callgrind.h>
+
+#include <chrono>
+
 #include "app/GameApp.h"
 #include "app/headless/autoplay/Autoplay.h"
 #include "engine/render/Compositor.h"
@@ -70,12 +74,21 @@ class GameStage final : public autoplay::Driver {
   }
 
   app::GameApp& game() { return *game_; }
+  long framesPlayed() const { return frame_; }
   bv::Director& director() override { return game_->director(); }
   void wait(double seconds) override { frames(int(seconds / kFrame + 0.5)); }
   void frames(int n) override {
     for (int i = 0; i < n; ++i) {
+      bool measuring = frame_ + 1 == measureAt_;
+      auto start = std::chrono::steady_clock::now();
+      if (measuring) CALLGRIND_START_INSTRUMENTATION;
       game_->step(kFrame);
       ++frame_;
+      if (drawFrom_ >= 0 && frame_ >= drawFrom_) game_->draw(frame_buffer_);
+      if (measuring) {
+        CALLGRIND_STOP_INSTRUMENTATION;
+        measuredMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      }
       if (recordFrom_ >= 0 && frame_ >= recordFrom_ && recording_.frames.size() < recordCount_)
         record();
     }
@@ -111,6 +124,17 @@ class GameStage final : public autoplay::Driver {
   }
   bool recorded() const { return recording_.frames.size() >= recordCount_; }
 
+  // from `after` frames from now on, every frame is drawn too, as the frame loop draws it
+  void drawFrom(int after) { drawFrom_ = frame_ + after; }
+  // the frame `after` frames from now (its step and its draw) is timed, and its instructions
+  // counted when the program runs under callgrind with --instr-atstart=no
+  void measureAt(int after) {
+    measureAt_ = frame_ + after;
+    measuredMs_ = -1;
+  }
+  // -1 until the frame has run
+  double measuredMs() const { return measuredMs_; }
+
   // opens level n as the level map does, through the short fade, and waits for its input
   bool openLevel(int n) {
     Which_Level = n;
@@ -141,6 +165,9 @@ class GameStage final : public autoplay::Driver {
   ScratchFolder folder_;
   std::unique_ptr<app::GameApp> game_;
   long frame_ = 0;
+  long drawFrom_ = -1, measureAt_ = -1;
+  double measuredMs_ = -1;
+  bv::Framebuffer frame_buffer_;
   long recordFrom_ = -1;
   size_t recordCount_ = 0;
   Recording recording_;
@@ -160,19 +187,22 @@ inline std::vector<Moment> moments() {
   return out;
 }
 
-// drives a fresh game to the moment and records `count` frames of it
-inline Recording recordMoment(const Moment& m, int width, int height, size_t count) {
-  GameStage stage(width, height);
-  auto tapPicture = [&](const std::string& picture) {
-    if (bv::Node* n = stage.find(picture)) stage.tap(autoplay::Driver::center(*n));
+// drives the stage to the moment: `arm(n)` is called when the moment's frames start n frames
+// later (n >= 1), and `length` frames of it are played
+inline bool reachMoment(GameStage& stage, const Moment& m, int length,
+                        const std::function<void(int)>& arm) {
+  auto atOnce = [&] {
+    arm(1);
+    stage.frames(length);
+    return true;
   };
   if (m.name == "splash") {
     stage.wait(1.0);
-    return stage.recordNow(count);
+    return atOnce();
   }
-  stage.waitForScene("Main_Screen", 30);
+  if (!stage.waitForScene("Main_Screen", 30)) return false;
   stage.wait(3.6);  // the entrance is over, the idle pulses run
-  if (m.name == "home") return stage.recordNow(count);
+  if (m.name == "home") return atOnce();
   if (m.name == "home_popup") {
     // the more-games icon cycles through its pictures
     if (bv::Node* more = stage.findIf([](bv::Node& n) {
@@ -180,26 +210,35 @@ inline Recording recordMoment(const Moment& m, int width, int height, size_t cou
         }))
       stage.tap(autoplay::Driver::center(*more));
     stage.wait(0.5);
-    return stage.recordNow(count);
+    return atOnce();
   }
-  tapPicture("MS_play.png");
-  stage.waitForScene("Loading_Screen", 10);
+  if (bv::Node* play = stage.find("MS_play.png")) stage.tap(autoplay::Driver::center(*play));
+  if (!stage.waitForScene("Loading_Screen", 10)) return false;
   if (m.name == "loading") {
     stage.wait(1.0);
-    return stage.recordNow(count);
+    return atOnce();
   }
-  stage.waitForScene("Level_Screen", 30);
+  if (!stage.waitForScene("Level_Screen", 30)) return false;
   stage.wait(1.6);  // the map's opening scroll
-  if (m.name == "map") return stage.recordNow(count);
-  if (!stage.openLevel(m.level)) return {};
+  if (m.name == "map") return atOnce();
+  if (!stage.openLevel(m.level)) return false;
   // mid-play: the level's own player a few seconds in, or the level left to its idle hints
   if (const autoplay::LevelPlayer* p = autoplay::playerFor(m.level)) {
-    stage.recordLater(int(4.0 / kFrame), count);
+    const int in = int(4.0 / kFrame);
+    long before = stage.framesPlayed();
+    arm(in);
     p->play(stage);
-    if (stage.recorded()) return stage.take();
+    if (stage.framesPlayed() - before >= in + length) return true;
   }
   stage.wait(2.0);
-  return stage.recordNow(count);
+  return atOnce();
+}
+
+// drives a fresh game to the moment and records `count` frames of it
+inline Recording recordMoment(const Moment& m, int width, int height, size_t count) {
+  GameStage stage(width, height);
+  if (!reachMoment(stage, m, int(count), [&](int in) { stage.recordLater(in, count); })) return {};
+  return stage.recorded() ? stage.take() : Recording{};
 }
 
 }  // namespace perf

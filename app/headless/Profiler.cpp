@@ -105,35 +105,50 @@ void Profiler::frame(double dt) {
   }
 }
 
-bv::Json Profiler::report() const {
-  bv::Json scenes = bv::Json::object();
+Profiler::Figures Profiler::figures() const {
+  Figures f;
   for (const auto& s : scenes_) {
     std::vector<double> sorted = s.frameMs;
     std::sort(sorted.begin(), sorted.end());
+    f.scenes.push_back({s.name, sorted.size(), quantile(sorted, 0.5), quantile(sorted, 0.99),
+                        sorted.empty() ? 0 : sorted.back(), s.textureBytes});
+  }
+  for (const auto& c : changes_) {
+    ChangeFigures g{c.from, c.to, std::nullopt, c.maxFrameMs};
+    if (c.firstFrameMs >= 0) g.requestToFirstFrameMs = c.firstFrameMs;
+    f.changes.push_back(std::move(g));
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);  // ru_maxrss counts kilobytes on Linux
+  f.peakRssMb = double(usage.ru_maxrss) / 1024.0;
+  return f;
+}
+
+bv::Json Profiler::toJson(const Figures& f) {
+  bv::Json scenes = bv::Json::object();
+  for (const auto& s : f.scenes) {
     bv::Json j = bv::Json::object();
-    j.set("frames", sorted.size());
-    j.set("median_ms", rounded(quantile(sorted, 0.5)));
-    j.set("p99_ms", rounded(quantile(sorted, 0.99)));
-    j.set("max_ms", rounded(sorted.empty() ? 0 : sorted.back()));
+    j.set("frames", s.frames);
+    j.set("median_ms", rounded(s.medianMs));
+    j.set("p99_ms", rounded(s.p99Ms));
+    j.set("max_ms", rounded(s.maxMs));
     j.set("texture_bytes", s.textureBytes);
     scenes.set(s.name, std::move(j));
   }
   bv::Json changes = bv::Json::array();
-  for (const auto& c : changes_) {
+  for (const auto& c : f.changes) {
     bv::Json j = bv::Json::object();
     j.set("from", c.from);
     j.set("to", c.to);
-    // a change the run ended before showing has no first frame
-    j.set("request_to_first_frame_ms", c.firstFrameMs < 0 ? bv::Json() : bv::Json(rounded(c.firstFrameMs)));
+    j.set("request_to_first_frame_ms",
+          c.requestToFirstFrameMs ? bv::Json(rounded(*c.requestToFirstFrameMs)) : bv::Json());
     j.set("max_frame_ms", rounded(c.maxFrameMs));
     changes.push(std::move(j));
   }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);  // ru_maxrss counts kilobytes on Linux
   bv::Json out = bv::Json::object();
   out.set("scenes", std::move(scenes));
   out.set("scene_changes", std::move(changes));
-  out.set("peak_rss_mb", std::round(double(usage.ru_maxrss) / 1024.0 * 10) / 10);
+  out.set("peak_rss_mb", std::round(f.peakRssMb * 10) / 10);
   return out;
 }
 

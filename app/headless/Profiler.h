@@ -17,6 +17,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,11 +32,30 @@ class Profiler {
  public:
   using Clock = std::chrono::steady_clock;
 
+  struct SceneFigures {
+    std::string name;  // the class of the scene's layer
+    size_t frames = 0;
+    double medianMs = 0, p99Ms = 0, maxMs = 0;
+    size_t textureBytes = 0;
+  };
+  struct ChangeFigures {
+    std::string from, to;
+    std::optional<double> requestToFirstFrameMs;  // none while the new scene was never shown
+    double maxFrameMs = 0;
+  };
+  struct Figures {
+    std::vector<SceneFigures> scenes;  // in the order they were first shown
+    std::vector<ChangeFigures> changes;
+    double peakRssMb = 0;
+  };
+
   explicit Profiler(GameApp& game);
   // one frame of `dt` seconds: the game's step, then its draw
   void frame(double dt);
 
-  bv::Json report() const;
+  Figures figures() const;
+  static bv::Json toJson(const Figures& figures);
+  bv::Json report() const { return toJson(figures()); }
   bool write(const std::string& path) const;
   // when this process started (its executable's static initialisation)
   static Clock::time_point processStart();

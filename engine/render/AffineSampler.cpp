@@ -192,19 +192,41 @@ __attribute__((target("avx2"))) void segmentWide(const Pixels& src, const Segmen
     __m256i tx = _mm256_srai_epi32(U, 16), ty = _mm256_srai_epi32(V, 16);
     // all four neighbours inside the picture; lanes past the segment's end read pixel 0
     __m256i inside = _mm256_and_si256(inRange(tx, wLess1), inRange(ty, hLess1));
-    if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(inside, live))) != 0) {
-      // near the picture's edge: this group the careful way
-      int64_t k = x - g.xs;
-      Segment rest{g.out, x, std::min(g.xe, x + 8), g.u + k * g.du, g.v + k * g.dv, g.du, g.dv};
-      segmentPlain(src, rest, strength, blend, edge);
-      continue;
-    }
-    __m256i idx = _mm256_and_si256(_mm256_add_epi32(_mm256_mullo_epi32(ty, stride), tx), live);
-    alignas(32) int at[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), idx);
     __m256i tl, tr, bl, br;
-    columns(base, at, tl, tr);
-    columns(base + src.stride, at, bl, br);
+    if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(inside, live))) != 0) {
+      // near the picture's edge: each neighbour fetched on its own, those outside the picture
+      // transparent, or its edge pixel again
+      const __m256i one = _mm256_set1_epi32(1), zero = _mm256_setzero_si256();
+      const int* texels = reinterpret_cast<const int*>(base);
+      __m256i tx1 = _mm256_add_epi32(tx, one), ty1 = _mm256_add_epi32(ty, one);
+      if (edge == Edge::Clamp) {
+        auto clampTo = [&](__m256i t, __m256i top) BV_WIDE_LAMBDA {
+          return _mm256_min_epi32(_mm256_max_epi32(t, zero), top);
+        };
+        __m256i x0 = clampTo(tx, wLess1), x1 = clampTo(tx1, wLess1);
+        __m256i r0 = _mm256_mullo_epi32(clampTo(ty, hLess1), stride);
+        __m256i r1 = _mm256_mullo_epi32(clampTo(ty1, hLess1), stride);
+        tl = _mm256_mask_i32gather_epi32(zero, texels, _mm256_add_epi32(r0, x0), live, 4);
+        tr = _mm256_mask_i32gather_epi32(zero, texels, _mm256_add_epi32(r0, x1), live, 4);
+        bl = _mm256_mask_i32gather_epi32(zero, texels, _mm256_add_epi32(r1, x0), live, 4);
+        br = _mm256_mask_i32gather_epi32(zero, texels, _mm256_add_epi32(r1, x1), live, 4);
+      } else {
+        const __m256i w = _mm256_add_epi32(wLess1, one), h = _mm256_add_epi32(hLess1, one);
+        __m256i in0 = inRange(tx, w), in1 = inRange(tx1, w);
+        __m256i up = _mm256_and_si256(inRange(ty, h), live), down = _mm256_and_si256(inRange(ty1, h), live);
+        __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(ty, stride), tx);
+        tl = _mm256_mask_i32gather_epi32(zero, texels, at, _mm256_and_si256(in0, up), 4);
+        tr = _mm256_mask_i32gather_epi32(zero, texels + 1, at, _mm256_and_si256(in1, up), 4);
+        bl = _mm256_mask_i32gather_epi32(zero, texels + src.stride, at, _mm256_and_si256(in0, down), 4);
+        br = _mm256_mask_i32gather_epi32(zero, texels + src.stride + 1, at, _mm256_and_si256(in1, down), 4);
+      }
+    } else {
+      __m256i idx = _mm256_and_si256(_mm256_add_epi32(_mm256_mullo_epi32(ty, stride), tx), live);
+      alignas(32) int at[8];
+      _mm256_store_si256(reinterpret_cast<__m256i*>(at), idx);
+      columns(base, at, tl, tr);
+      columns(base + src.stride, at, bl, br);
+    }
     __m256i any = _mm256_and_si256(
         _mm256_or_si256(_mm256_or_si256(tl, tr), _mm256_or_si256(bl, br)), live);
     if (_mm256_testz_si256(any, any)) continue;

@@ -254,16 +254,16 @@ struct Compositor::Impl {
   // draws inside box r, and inside `region` too when one is given (pixman paths only)
   void drawIn(const DrawItem& item, const Plan& p, pixman_image_t* dst, uint32_t* pixels, int w,
               int h, Box r, Scaled* copy, const pixman_region32_t* region = nullptr);
-  // inside the boxes of `clip` (all of them also as `region`), or wherever it reaches
+  // inside the boxes of `clip` (which never overlap), or wherever it reaches
   void draw(const DrawItem& item, const Plan& p, pixman_image_t* dst, uint32_t* pixels, int w,
-            int h, const std::vector<Box>* clip, const pixman_region32_t* region, Scaled* copy);
+            int h, const std::vector<Box>* clip, Scaled* copy);
   Scaled* copyFor(const DrawItem& item, const Plan& p, int w, int h);
   void forgetUnseenCopies();
   // how an item of this frame compares with one of the last
   enum class Match { No, Same, Repainted };
   Match match(const Seen& s, const DrawItem& item) const;
   static Box changedBox(const Texture& tex, uint64_t version, const Plan& p);
-  void damageBetween(const DrawList& list, Region& out) const;
+  void damageBetween(const DrawList& list, std::vector<Box>& out) const;
   void remember(const DrawList& list);
   void composeFrame(const DrawList& list, const AffineTransform& view, Framebuffer& target,
                     bool clearFirst);
@@ -604,33 +604,44 @@ void Compositor::Impl::drawIn(const DrawItem& item, const Plan& p, pixman_image_
 
 void Compositor::Impl::draw(const DrawItem& item, const Plan& p, pixman_image_t* dst,
                             uint32_t* pixels, int w, int h, const std::vector<Box>* clip,
-                            const pixman_region32_t* region, Scaled* copy) {
+                            Scaled* copy) {
   if (p.kind == Plan::Kind::Nothing) return;
   if (!clip) {
     drawIn(item, p, dst, pixels, w, h, p.box, copy);
     return;
   }
+  // the damaged boxes (which never overlap) this item reaches
+  thread_local std::vector<Box> parts;
+  parts.clear();
+  int64_t covered = 0;
+  for (const Box& c : *clip) {
+    Box b = c & p.box;
+    if (b.empty()) continue;
+    parts.push_back(b);
+    covered += b.area();
+  }
+  if (parts.empty()) return;
   // wholly inside the damage (as a moving item's new place is): drawn in one go
-  pixman_box32_t whole{p.box.x0, p.box.y0, p.box.x1, p.box.y1};
-  if (region && pixman_region32_contains_rectangle(const_cast<pixman_region32_t*>(region), &whole) ==
-                    PIXMAN_REGION_IN) {
+  if (covered == p.box.area()) {
     drawIn(item, p, dst, pixels, w, h, p.box, copy);
     return;
   }
-  // our own blends go box by box; pixman takes all the boxes at once as a clip region
-  if (ownBlend(p, copy, pixels != nullptr) || clip->size() == 1) {
-    for (const Box& c : *clip) drawIn(item, p, dst, pixels, w, h, c & p.box, copy);
+  // our own blends go box by box; pixman takes the boxes at once as a clip region
+  if (ownBlend(p, copy, pixels != nullptr) || parts.size() == 1) {
+    for (const Box& b : parts) drawIn(item, p, dst, pixels, w, h, b, copy);
     return;
   }
-  pixman_region32_t inside;
-  pixman_region32_init(&inside);
-  pixman_region32_intersect_rect(&inside, const_cast<pixman_region32_t*>(region), p.box.x0,
-                                 p.box.y0, unsigned(p.box.x1 - p.box.x0),
-                                 unsigned(p.box.y1 - p.box.y0));
-  if (pixman_region32_not_empty(&inside)) {
-    const pixman_box32_t* e = pixman_region32_extents(&inside);
-    drawIn(item, p, dst, pixels, w, h, Box{e->x1, e->y1, e->x2, e->y2}, copy, &inside);
+  thread_local std::vector<pixman_box32_t> boxes;
+  boxes.clear();
+  Box reach{w, h, 0, 0};
+  for (const Box& b : parts) {
+    boxes.push_back({b.x0, b.y0, b.x1, b.y1});
+    reach = {std::min(reach.x0, b.x0), std::min(reach.y0, b.y0), std::max(reach.x1, b.x1),
+             std::max(reach.y1, b.y1)};
   }
+  pixman_region32_t inside;
+  pixman_region32_init_rects(&inside, boxes.data(), int(boxes.size()));
+  drawIn(item, p, dst, pixels, w, h, reach, copy, &inside);
   pixman_region32_fini(&inside);
 }
 
@@ -688,7 +699,10 @@ Compositor::Impl::Match Compositor::Impl::match(const Seen& s, const DrawItem& i
 // of a matched picture whose pixels changed, the part that shows the change. A pixel outside
 // them is covered by matched items only, in the same order and drawing the same, so it comes
 // out as before.
-void Compositor::Impl::damageBetween(const DrawList& list, Region& out) const {
+void Compositor::Impl::damageBetween(const DrawList& list, std::vector<Box>& damaged) const {
+  auto out = [&damaged](const Box& b) {
+    if (!b.empty()) damaged.push_back(b);
+  };
   constexpr size_t kLookAhead = 16;
   const auto& now = list.items;
   auto matched = [&](size_t i, size_t j, Match m) {
@@ -696,10 +710,10 @@ void Compositor::Impl::damageBetween(const DrawList& list, Region& out) const {
     const Plan& p = plans[j];
     if (p.kind == Plan::Kind::Picture && last[i].box.x0 == p.box.x0 && last[i].box.y0 == p.box.y0 &&
         last[i].box.x1 == p.box.x1 && last[i].box.y1 == p.box.y1) {
-      out.add(changedBox(*now[j].texture, last[i].version, p));
+      out(changedBox(*now[j].texture, last[i].version, p));
     } else {
-      out.add(last[i].box);
-      out.add(p.box);
+      out(last[i].box);
+      out(p.box);
     }
   };
   size_t i = 0, j = 0;
@@ -715,18 +729,18 @@ void Compositor::Impl::damageBetween(const DrawList& list, Region& out) const {
     for (size_t k = 1; k <= kLookAhead && j + k < now.size(); ++k)
       if (match(last[i], now[j + k]) != Match::No) { skipNew = k; break; }
     if (skipOld && (!skipNew || skipOld <= skipNew)) {
-      for (size_t k = 0; k < skipOld; ++k) out.add(last[i + k].box);
+      for (size_t k = 0; k < skipOld; ++k) out(last[i + k].box);
       i += skipOld;
     } else if (skipNew) {
-      for (size_t k = 0; k < skipNew; ++k) out.add(plans[j + k].box);
+      for (size_t k = 0; k < skipNew; ++k) out(plans[j + k].box);
       j += skipNew;
     } else {
-      out.add(last[i++].box);
-      out.add(plans[j++].box);
+      out(last[i++].box);
+      out(plans[j++].box);
     }
   }
-  for (; i < last.size(); ++i) out.add(last[i].box);
-  for (; j < now.size(); ++j) out.add(plans[j].box);
+  for (; i < last.size(); ++i) out(last[i].box);
+  for (; j < now.size(); ++j) out(plans[j].box);
 }
 
 void Compositor::Impl::remember(const DrawList& list) {
@@ -776,7 +790,7 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
 
   bool incremental = clearFirst && target.stamp != 0 && target.stamp == lastStamp &&
                      view == lastView && w == lastW && h == lastH;
-  Region damage;
+  std::vector<Box> damage;
   if (incremental) damageBetween(list, damage);
   lastTextures.clear();
   for (const Seen& seen : last)
@@ -789,13 +803,20 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
   std::vector<Box> rects;
   Box area = whole;
   if (incremental) {
-    rects = damage.boxes();
+    if (damage.size() <= 16) {
+      // a few boxes: merged into boxes that do not overlap
+      Region merged;
+      for (const Box& b : damage) merged.add(b);
+      rects = merged.boxes();
+    } else {
+      // many scattered boxes are drawn tile by tile
+      rects = tiled(damage, w, h);
+    }
     if (rects.empty()) {
       forgetUnseenCopies();
       target.stamp = lastStamp = nextStamp();
       return;
     }
-    // many scattered boxes are drawn tile by tile
     if (rects.size() > 16) rects = tiled(rects, w, h);
     int64_t damaged = 0;
     area = {w, h, 0, 0};
@@ -834,17 +855,12 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
       std::fill(target.pixels.begin(), target.pixels.end(), 0u);
   }
   pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, px, w * 4);
-  pixman_region32_t region;
-  std::vector<pixman_box32_t> boxes;
-  for (const Box& b : rects) boxes.push_back({b.x0, b.y0, b.x1, b.y1});
-  pixman_region32_init_rects(&region, boxes.data(), int(boxes.size()));
   for (size_t k = start; k < plans.size(); ++k) {
     const Plan& p = plans[k];
     if (p.kind == Plan::Kind::Nothing || (p.box & area).empty()) continue;
     const DrawItem& item = list.items[k];
-    draw(item, p, dst, px, w, h, partial ? &rects : nullptr, &region, copyFor(item, p, w, h));
+    draw(item, p, dst, px, w, h, partial ? &rects : nullptr, copyFor(item, p, w, h));
   }
-  pixman_region32_fini(&region);
   pixman_image_unref(dst);
   forgetUnseenCopies();
   if (clearFirst) {
@@ -877,7 +893,7 @@ void Compositor::Impl::composeInto(const DrawList& list, const AffineTransform& 
       target.mutablePixels({changed.x0, changed.y0, changed.x1 - changed.x0, changed.y1 - changed.y0});
   pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, pixels, w * 4);
   for (size_t k = 0; k < plans.size(); ++k)
-    draw(list.items[k], plans[k], dst, pixels, w, h, nullptr, nullptr, nullptr);
+    draw(list.items[k], plans[k], dst, pixels, w, h, nullptr, nullptr);
   pixman_image_unref(dst);
 }
 
