@@ -172,6 +172,11 @@ void GameApp::draw(bv::Framebuffer& out) {
   float s = director_->getViewScale();
   bv::AffineTransform view{s, 0, 0, -s, 0, frame.height};
   compositor_.compose(drawList_, view, out, true);
+  // while a fade still shows the old scene, the next one's pictures are resampled on workers
+  if (director_->isTransitioning()) {
+    director_->drawIncomingFrame(upcoming_);
+    if (!upcoming_.items.empty()) compositor_.prepare(upcoming_, view, w, h);
+  }
 }
 
 bool GameApp::writeScreenshot(const std::string& path) {

@@ -96,6 +96,7 @@ class GameApp {
   std::unique_ptr<bv::Director> director_;
   bv::Compositor compositor_;
   bv::DrawList drawList_;
+  bv::DrawList upcoming_;  // the incoming scene during a fade's first half
   bool launched_ = false;
 };
 

@@ -202,6 +202,15 @@ void Director::drawFrame(DrawList& out) {
   out.sort();
 }
 
+void Director::drawIncomingFrame(DrawList& out) {
+  makeCurrent();
+  out.clear();
+  if (!fading_ || !incoming_ || getShownScene() == incoming_.get()) return;
+  DrawContext ctx{out, AffineTransform::identity(), 255, false, {}, this};
+  incoming_->visit(ctx);
+  out.sort();
+}
+
 // --- scenes ---
 
 void Director::runWithScene(Ptr<Scene> scene) {

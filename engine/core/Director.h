@@ -75,6 +75,9 @@ class Director {
   double time() const { return time_; }
   uint64_t frameCount() const { return frames_; }
   void drawFrame(DrawList& out);
+  // while a fade has not yet reached its middle, the incoming scene's draw list alone (what the
+  // compositor can get ready before it shows); empty otherwise
+  void drawIncomingFrame(DrawList& out);
 
   // --- scenes ---
   void runWithScene(Ptr<Scene> scene);

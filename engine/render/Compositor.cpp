@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/render/AffineSampler.h"
+#include "engine/render/ResampleJobs.h"
 #include "engine/services/Log.h"
 
 namespace bv {
@@ -221,12 +222,17 @@ struct Compositor::Impl {
   struct Scaled {
     Ptr<Texture> texture;
     uint64_t version = 0;  // of the texture's pixels it was made from
-    uint64_t seen = 0;  // the last frame that drew it
+    uint64_t seen = 0;  // the last frame that drew it (or got it ready)
     int sightings = 0;  // frames in a row
+    bool ahead = false;  // got ready for a frame to come
     Box box;            // the target pixels it holds
+    size_t bytes = 0;
     std::vector<uint32_t> pixels;
     pixman_image_t* image = nullptr;
+    std::shared_ptr<ResampleJob> job;  // while it is being made on a worker
     ~Scaled() {
+      // the job reads the texture's pixels, which this holds alive
+      if (job) job->take();
       if (image) pixman_image_unref(image);
     }
   };
@@ -242,6 +248,7 @@ struct Compositor::Impl {
   int64_t freshPixels = 0;  // of new copies made this frame
   bool fullRedraw = false;  // this frame is drawn whole
   std::unordered_set<const Texture*> lastTextures;  // pictures the last frame showed
+  std::unique_ptr<ResamplePool> pool;  // after `scaled`: its jobs end before the copies go
   uint64_t frame = 0;
 
   Plan plan(const DrawItem& item, const Affine& view, Box limit) const;
@@ -268,6 +275,7 @@ struct Compositor::Impl {
   void composeFrame(const DrawList& list, const AffineTransform& view, Framebuffer& target,
                     bool clearFirst);
   void composeInto(const DrawList& list, const AffineTransform& view, Texture& target);
+  void prepare(const DrawList& upcoming, const AffineTransform& view, int w, int h);
 };
 
 Compositor::Impl::Plan Compositor::Impl::plan(const DrawItem& item, const Affine& view,
@@ -372,6 +380,13 @@ Compositor::Impl::Scaled* Compositor::Impl::copyFor(const DrawItem& item, const 
   if (it == scaled.end()) return nullptr;
   Scaled& s = *it->second;
   const Texture& tex = *item.texture;
+  if (s.job) {
+    // made ahead on a worker (waiting for it costs no more than making it here)
+    s.pixels = s.job->take();
+    s.job = nullptr;
+    s.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, s.box.x1 - s.box.x0, s.box.y1 - s.box.y0,
+                                       s.pixels.data(), (s.box.x1 - s.box.x0) * 4);
+  }
   if (s.image && s.version == tex.version()) return &s;
   Box fresh;  // the part of the copy to resample
   if (s.image) {
@@ -395,6 +410,7 @@ Compositor::Impl::Scaled* Compositor::Impl::copyFor(const DrawItem& item, const 
     s.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, box.x1 - box.x0, box.y1 - box.y0,
                                        s.pixels.data(), (box.x1 - box.x0) * 4);
     scaledBytes += bytes;
+    s.bytes = bytes;
     fresh = box;
   }
   s.version = tex.version();
@@ -427,8 +443,10 @@ Compositor::Impl::Scaled* Compositor::Impl::copyFor(const DrawItem& item, const 
 
 void Compositor::Impl::forgetUnseenCopies() {
   for (auto it = scaled.begin(); it != scaled.end();) {
-    if (it->second->seen != frame) {
-      scaledBytes -= it->second->pixels.size() * 4;
+    // a copy got ready ahead waits a frame for the next call to get it ready again
+    bool keep = it->second->seen == frame || (it->second->ahead && it->second->seen + 1 == frame);
+    if (!keep) {
+      scaledBytes -= it->second->bytes;
       it = scaled.erase(it);
     } else {
       ++it;
@@ -785,6 +803,7 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
       }
       slot->sightings = slot->seen + 1 == frame ? slot->sightings + 1 : 1;
       slot->seen = frame;
+      slot->ahead = false;
     }
   }
 
@@ -871,6 +890,57 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
   }
 }
 
+void Compositor::Impl::prepare(const DrawList& upcoming, const AffineTransform& viewIn, int w,
+                               int h) {
+  if (w <= 0 || h <= 0) return;
+  const Affine view = Affine::of(viewIn);
+  const Box whole{0, 0, w, h};
+  size_t budget = std::max<size_t>(size_t(16) << 20, size_t(w) * size_t(h) * 4 * 5);
+  for (const DrawItem& item : upcoming.items) {
+    // pictures still decoding are tried again at the next call
+    if (!item.texture) continue;
+    if (item.texture->isPending() && !item.texture->isReadyToSettle()) continue;
+    Plan p = plan(item, view, whole);
+    if (!p.scaled()) continue;
+    auto& slot = scaled[ScaledKey{item.texture.get(), p.src, p.m}];
+    if (!slot) {
+      slot = std::make_unique<Scaled>();
+      slot->texture = item.texture;
+    }
+    Scaled& s = *slot;
+    if (!s.image && !s.job) {
+      Box box = centresOf(p.m, p.src.width, p.src.height) & whole;
+      size_t bytes = size_t(box.area()) * 4;
+      pixman_transform_t fixed;
+      if (box.area() < 1024 || scaledBytes + bytes > budget || !inverseOf(p.m, fixed)) continue;
+      const Texture& tex = *item.texture;
+      const PixelRect& stored = tex.stored();
+      const uint32_t* first = tex.pixels() + size_t(p.src.y - stored.y) * size_t(stored.width) +
+                              size_t(p.src.x - stored.x);
+      // a render target is drawn into on this thread meanwhile: the job reads a snapshot, and
+      // what changes after it is resampled again when the copy is used
+      std::vector<uint32_t> snapshot;
+      if (tex.isRenderTarget()) {
+        snapshot.assign(first, first + size_t(p.src.height - 1) * size_t(stored.width) + size_t(p.src.width));
+        first = snapshot.data();
+      }
+      // an image of the job's own: pixman images are not shared between threads
+      pixman_image_t* source = pixman_image_create_bits(
+          PIXMAN_a8r8g8b8, p.src.width, p.src.height, const_cast<uint32_t*>(first), stored.width * 4);
+      s.job = std::make_shared<ResampleJob>(source, fixed, box.x0, box.y0, box.x1 - box.x0,
+                                            box.y1 - box.y0, std::move(snapshot));
+      s.box = box;
+      s.bytes = bytes;
+      s.version = tex.version();
+      scaledBytes += bytes;
+      if (!pool) pool = std::make_unique<ResamplePool>();
+      pool->push(s.job);
+    }
+    if (s.seen != frame) s.ahead = true;
+    s.seen = std::max(s.seen, frame);
+  }
+}
+
 void Compositor::Impl::composeInto(const DrawList& list, const AffineTransform& viewIn,
                                    Texture& target) {
   const int w = target.width(), h = target.height();
@@ -905,6 +975,11 @@ void Compositor::compose(const DrawList& list, const AffineTransform& view, Fram
   if (target.pixels.size() != size_t(std::max(target.width, 0)) * size_t(std::max(target.height, 0)))
     target.resize(target.width, target.height);
   impl_->composeFrame(list, view, target, clearFirst);
+}
+
+void Compositor::prepare(const DrawList& upcoming, const AffineTransform& view, int width,
+                         int height) {
+  impl_->prepare(upcoming, view, width, height);
 }
 
 void Compositor::composeInto(const DrawList& list, Texture& target) {

@@ -33,6 +33,11 @@ class Compositor {
   // draws into a texture (render textures): one texture pixel per design unit, origin
   // bottom-left of the texture
   void composeInto(const DrawList& list, Texture& target);
+  // a list that frames to come will draw (the next scene, while a fade still shows the last):
+  // its scaled pictures are resampled on worker threads meanwhile, so the first frame that
+  // shows them only copies them. Call it once a frame while the list is coming; pictures still
+  // being decoded are taken up by a later call.
+  void prepare(const DrawList& upcoming, const AffineTransform& view, int width, int height);
 
  private:
   struct Impl;

@@ -8,7 +8,8 @@ Texture::Texture(int width, int height)
     : width_(width > 0 ? width : 0),
       height_(height > 0 ? height : 0),
       stored_{0, 0, width_, height_},
-      pixels_(size_t(width_) * size_t(height_), 0u) {}
+      pixels_(size_t(width_) * size_t(height_), 0u),
+      renderTarget_(true) {}
 
 Texture::Texture(int width, int height, PixelRect stored, std::vector<uint32_t> pixels)
     : width_(width > 0 ? width : 0), height_(height > 0 ? height : 0), pixels_(std::move(pixels)) {

@@ -29,6 +29,8 @@ class PendingPixels {
   // waits for the decode (doing it on the spot when no worker has taken it up yet) and hands
   // over the stored part and its pixels; false when the picture turned out to be broken
   virtual bool take(PixelRect& stored, std::vector<uint32_t>& pixels) = 0;
+  // the decode is over: take() returns at once
+  virtual bool ready() = 0;
 };
 
 class Texture : public Ref {
@@ -71,8 +73,13 @@ class Texture : public Ref {
   // texture, at the first look at them)
   void setPending(std::shared_ptr<PendingPixels> pending) { pending_ = std::move(pending); }
   bool isPending() const { return pending_ != nullptr; }
+  // pending, but its pixels are there to be taken in without waiting
+  bool isReadyToSettle() const { return pending_ && pending_->ready(); }
   // its pixels turned out broken when they were taken in
   bool isBroken() const { return broken_; }
+  // made blank to be drawn into (render targets): its pixels change while it is shown, where a
+  // decoded picture's never do
+  bool isRenderTarget() const { return renderTarget_; }
   // takes pending pixels in, waiting for them; false when they turned out broken (the picture
   // then stores nothing and draws nothing)
   bool settle();
@@ -109,6 +116,7 @@ class Texture : public Ref {
   mutable bool opaque_ = false, uniform_ = false;
   std::shared_ptr<PendingPixels> pending_;
   bool broken_ = false;
+  bool renderTarget_ = false;
 };
 
 }  // namespace bv

@@ -46,6 +46,10 @@ class DecodeJob final : public PendingPixels {
     state_ = State::Done;
     done_.notify_all();
   }
+  bool ready() override {
+    std::lock_guard lock(mutex_);
+    return state_ == State::Done;
+  }
   bool take(PixelRect& stored, std::vector<uint32_t>& pixels) override {
     if (claim()) run();
     std::unique_lock lock(mutex_);

@@ -256,3 +256,36 @@ TEST(Texture, RemembersWhereItsPixelsChanged) {
   for (int i = 0; i < 40; ++i) target->mutablePixels({0, 0, 1, 1});
   EXPECT_EQ(target->changedSince(old), (PixelRect{0, 0, 40, 30}));
 }
+
+TEST(CompositorRedraw, AListGotReadyAheadDrawsAsItWouldHaveDirectly) {
+  Busy old;
+  Busy next;  // the scene to come, its pictures resampled ahead while the old one shows
+  auto target = RenderTexture::create(30, 30);
+  target->setPosition(20, 100);
+  next.stage.scene->addChild(target);
+  auto paint = [&](float x) {
+    auto stamp = Sprite::create("spark.png");
+    stamp->setPosition(x, 12);
+    next.stage.scene->addChild(stamp);
+    target->begin();
+    target->drawNode(stamp.get());
+    target->end();
+    stamp->removeFromParent();
+  };
+  paint(6);
+  Compositor comp;
+  Framebuffer fb;
+  fb.resize(kW, kH);
+  for (int i = 0; i < 4; ++i) {
+    old.stage.director->step(1.0 / 60.0);
+    comp.compose(old.list(), old.view(), fb);
+    comp.prepare(next.list(), next.view(), kW, kH);
+  }
+  paint(14);  // painted after its copy was got ready: that part is resampled again
+  DrawList list = next.list();
+  comp.compose(list, next.view(), fb);
+  Framebuffer direct;
+  direct.resize(kW, kH);
+  Compositor().compose(list, next.view(), direct);
+  EXPECT_EQ(differing(fb, direct), 0u);
+}

@@ -1,0 +1,86 @@
+#include "engine/render/ResampleJobs.h"
+
+#include <algorithm>
+
+namespace bv {
+
+ResampleJob::ResampleJob(pixman_image_t* source, const pixman_transform_t& toSource, int x, int y,
+                         int w, int h, std::vector<uint32_t> snapshot)
+    : source_(source), snapshot_(std::move(snapshot)), toSource_(toSource), x_(x), y_(y), w_(w), h_(h) {}
+
+ResampleJob::~ResampleJob() {
+  if (source_) pixman_image_unref(source_);
+}
+
+bool ResampleJob::claim() {
+  std::lock_guard lock(mutex_);
+  if (state_ != State::Queued) return false;
+  state_ = State::Running;
+  return true;
+}
+
+void ResampleJob::run() {
+  std::vector<uint32_t> pixels(size_t(w_) * size_t(h_), 0);
+  pixman_image_t* into = pixman_image_create_bits(PIXMAN_a8r8g8b8, w_, h_, pixels.data(), w_ * 4);
+  pixman_image_set_repeat(source_, PIXMAN_REPEAT_PAD);
+  pixman_image_set_transform(source_, &toSource_);
+  pixman_image_set_filter(source_, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  // the source offsets name the target pixels, as a direct draw's do, so the pixels come out
+  // the same as a direct draw would blend them
+  pixman_image_composite32(PIXMAN_OP_SRC, source_, nullptr, into, x_, y_, 0, 0, 0, 0, w_, h_);
+  pixman_image_unref(into);
+  pixman_image_unref(source_);
+  source_ = nullptr;
+  std::vector<uint32_t>().swap(snapshot_);
+  std::lock_guard lock(mutex_);
+  pixels_ = std::move(pixels);
+  state_ = State::Done;
+  done_.notify_all();
+}
+
+std::vector<uint32_t> ResampleJob::take() {
+  if (claim()) run();
+  std::unique_lock lock(mutex_);
+  done_.wait(lock, [&] { return state_ == State::Done; });
+  return std::move(pixels_);
+}
+
+ResamplePool::ResamplePool() {
+  // a share of the cores the picture decoders leave; the main thread helps when it must
+  unsigned n = std::thread::hardware_concurrency();
+  n = std::clamp(n > 2 ? n / 2 : 1u, 1u, 3u);
+  for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
+}
+
+ResamplePool::~ResamplePool() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  for (auto& t : workers_) t.join();
+}
+
+void ResamplePool::push(std::shared_ptr<ResampleJob> job) {
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(job));
+  }
+  wake_.notify_one();
+}
+
+void ResamplePool::work() {
+  for (;;) {
+    std::shared_ptr<ResampleJob> job;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+      if (queue_.empty()) return;
+      job = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    if (job->claim()) job->run();
+  }
+}
+
+}  // namespace bv
