@@ -175,14 +175,15 @@ class GameStage final : public autoplay::Driver {
 };
 
 // the moments the frame benchmarks draw, by name: "splash", "home", "home_popup", "loading",
-// "map" and each level's scene class
+// "map", "map_scroll" (a finger dragging the map) and each level's scene class
 struct Moment {
   std::string name;
   int level = 0;  // 0 for the screens around the levels
 };
 
 inline std::vector<Moment> moments() {
-  std::vector<Moment> out = {{"splash"}, {"home"}, {"home_popup"}, {"loading"}, {"map"}};
+  std::vector<Moment> out = {{"splash"}, {"home"}, {"home_popup"}, {"loading"}, {"map"},
+                             {"map_scroll"}};
   for (const LevelEntry& row : levels::table()) out.push_back({row.sceneClass, row.number});
   return out;
 }
@@ -221,6 +222,14 @@ inline bool reachMoment(GameStage& stage, const Moment& m, int length,
   if (!stage.waitForScene("Level_Screen", 30)) return false;
   stage.wait(1.6);  // the map's opening scroll
   if (m.name == "map") return atOnce();
+  if (m.name == "map_scroll") {
+    // a slow drag down the map and back: the map follows the finger every frame
+    bv::Size v = stage.director().getVisibleSize();
+    arm(2);
+    stage.drag({v.width / 2, v.height * 0.35f}, {v.width / 2, v.height * 0.65f}, length / 2);
+    stage.drag({v.width / 2, v.height * 0.65f}, {v.width / 2, v.height * 0.35f}, length / 2);
+    return true;
+  }
   if (!stage.openLevel(m.level)) return false;
   // mid-play: the level's own player a few seconds in, or the level left to its idle hints
   if (const autoplay::LevelPlayer* p = autoplay::playerFor(m.level)) {

@@ -276,6 +276,7 @@ struct Compositor::Impl {
                     bool clearFirst);
   void composeInto(const DrawList& list, const AffineTransform& view, Texture& target);
   void prepare(const DrawList& upcoming, const AffineTransform& view, int w, int h);
+  bool startCopy(Scaled& s, const DrawItem& item, const Plan& p, const Box& whole);
 };
 
 Compositor::Impl::Plan Compositor::Impl::plan(const DrawItem& item, const Affine& view,
@@ -865,6 +866,23 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
         break;
       }
 
+  // a frame drawn whole that needs several new copies (a scene's first) has them made side by
+  // side on the workers while this thread draws and makes its share
+  if (fullRedraw) {
+    std::vector<std::pair<Scaled*, size_t>> wanted;
+    for (size_t k = start; k < plans.size(); ++k) {
+      const Plan& p = plans[k];
+      if (!p.scaled() || (p.box & area).empty()) continue;
+      auto it = scaled.find(ScaledKey{list.items[k].texture.get(), p.src, p.m});
+      if (it == scaled.end() || it->second->image || it->second->job) continue;
+      Scaled& s = *it->second;
+      if (s.sightings >= 2 || !lastTextures.count(list.items[k].texture.get()))
+        wanted.emplace_back(&s, k);
+    }
+    if (wanted.size() > 1)
+      for (auto [s, k] : wanted) startCopy(*s, list.items[k], plans[k], whole);
+  }
+
   uint32_t* px = target.pixels.data();
   if (clearFirst && !covered) {
     if (partial)
@@ -890,12 +908,43 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
   }
 }
 
+// starts making the copy on a worker; false when it does not fit the memory budget
+bool Compositor::Impl::startCopy(Scaled& s, const DrawItem& item, const Plan& p, const Box& whole) {
+  const size_t budget = std::max<size_t>(size_t(16) << 20, size_t(whole.area()) * 4 * 5);
+  Box box = centresOf(p.m, p.src.width, p.src.height) & whole;
+  size_t bytes = size_t(box.area()) * 4;
+  pixman_transform_t fixed;
+  if (box.area() < 1024 || scaledBytes + bytes > budget || !inverseOf(p.m, fixed)) return false;
+  const Texture& tex = *item.texture;
+  const PixelRect& stored = tex.stored();
+  const uint32_t* first = tex.pixels() + size_t(p.src.y - stored.y) * size_t(stored.width) +
+                          size_t(p.src.x - stored.x);
+  // a render target is drawn into on this thread meanwhile: the job reads a snapshot, and
+  // what changes after it is resampled again when the copy is used
+  std::vector<uint32_t> snapshot;
+  if (tex.isRenderTarget()) {
+    snapshot.assign(first, first + size_t(p.src.height - 1) * size_t(stored.width) + size_t(p.src.width));
+    first = snapshot.data();
+  }
+  // an image of the job's own: pixman images are not shared between threads
+  pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, p.src.width, p.src.height,
+                                                    const_cast<uint32_t*>(first), stored.width * 4);
+  s.job = std::make_shared<ResampleJob>(source, fixed, box.x0, box.y0, box.x1 - box.x0,
+                                        box.y1 - box.y0, std::move(snapshot));
+  s.box = box;
+  s.bytes = bytes;
+  s.version = tex.version();
+  scaledBytes += bytes;
+  if (!pool) pool = std::make_unique<ResamplePool>();
+  pool->push(s.job);
+  return true;
+}
+
 void Compositor::Impl::prepare(const DrawList& upcoming, const AffineTransform& viewIn, int w,
                                int h) {
   if (w <= 0 || h <= 0) return;
   const Affine view = Affine::of(viewIn);
   const Box whole{0, 0, w, h};
-  size_t budget = std::max<size_t>(size_t(16) << 20, size_t(w) * size_t(h) * 4 * 5);
   for (const DrawItem& item : upcoming.items) {
     // pictures still decoding are tried again at the next call
     if (!item.texture) continue;
@@ -908,34 +957,7 @@ void Compositor::Impl::prepare(const DrawList& upcoming, const AffineTransform& 
       slot->texture = item.texture;
     }
     Scaled& s = *slot;
-    if (!s.image && !s.job) {
-      Box box = centresOf(p.m, p.src.width, p.src.height) & whole;
-      size_t bytes = size_t(box.area()) * 4;
-      pixman_transform_t fixed;
-      if (box.area() < 1024 || scaledBytes + bytes > budget || !inverseOf(p.m, fixed)) continue;
-      const Texture& tex = *item.texture;
-      const PixelRect& stored = tex.stored();
-      const uint32_t* first = tex.pixels() + size_t(p.src.y - stored.y) * size_t(stored.width) +
-                              size_t(p.src.x - stored.x);
-      // a render target is drawn into on this thread meanwhile: the job reads a snapshot, and
-      // what changes after it is resampled again when the copy is used
-      std::vector<uint32_t> snapshot;
-      if (tex.isRenderTarget()) {
-        snapshot.assign(first, first + size_t(p.src.height - 1) * size_t(stored.width) + size_t(p.src.width));
-        first = snapshot.data();
-      }
-      // an image of the job's own: pixman images are not shared between threads
-      pixman_image_t* source = pixman_image_create_bits(
-          PIXMAN_a8r8g8b8, p.src.width, p.src.height, const_cast<uint32_t*>(first), stored.width * 4);
-      s.job = std::make_shared<ResampleJob>(source, fixed, box.x0, box.y0, box.x1 - box.x0,
-                                            box.y1 - box.y0, std::move(snapshot));
-      s.box = box;
-      s.bytes = bytes;
-      s.version = tex.version();
-      scaledBytes += bytes;
-      if (!pool) pool = std::make_unique<ResamplePool>();
-      pool->push(s.job);
-    }
+    if (!s.image && !s.job) startCopy(s, item, p, whole);
     if (s.seen != frame) s.ahead = true;
     s.seen = std::max(s.seen, frame);
   }
