@@ -90,14 +90,15 @@ class CairoCanvas {
     if (!item.texture) {
       cairo_set_matrix(cr_, &world);
       cairo_rectangle(cr_, q.origin.x, q.origin.y, q.size.width, q.size.height);
-      cairo_set_source_rgba(cr_, item.color.r / 255.0, item.color.g / 255.0,
-                            item.color.b / 255.0, alpha);
+      cairo_set_source_rgba(cr_, item.color.r / 255.0, item.color.g / 255.0, item.color.b / 255.0,
+                            alpha);
       cairo_fill(cr_);
       cairo_restore(cr_);
       return;
     }
     bv::Texture& tex = *item.texture;
-    bv::PixelRect region = item.cropped ? item.crop : bv::PixelRect{0, 0, tex.width(), tex.height()};
+    bv::PixelRect region =
+        item.cropped ? item.crop : bv::PixelRect{0, 0, tex.width(), tex.height()};
     const bv::PixelRect& st = tex.stored();
     int x0 = std::max(st.x, region.x), y0 = std::max(st.y, region.y);
     int x1 = std::min(st.x + st.width, region.x + region.width);

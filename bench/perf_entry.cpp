@@ -51,8 +51,8 @@ int main(int argc, char** argv) {
   for (const LevelEntry& row : levels::table())
     for (auto [w, h] : {std::pair{640, 1136}, std::pair{1080, 2340}})
       for (bool cold : {true, false}) {
-        std::string name = std::string("BM_SceneEntry/") + row.sceneClass + "/" + std::to_string(w) +
-                           "x" + std::to_string(h) + (cold ? "/cold" : "/warm");
+        std::string name = std::string("BM_SceneEntry/") + row.sceneClass + "/" +
+                           std::to_string(w) + "x" + std::to_string(h) + (cold ? "/cold" : "/warm");
         benchmark::RegisterBenchmark(name.c_str(), enter, row.number, w, h, cold)
             ->Unit(benchmark::kMillisecond)
             ->MinTime(0.2);

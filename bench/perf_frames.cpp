@@ -75,13 +75,16 @@ void drawFrames(benchmark::State& state, perf::Moment m, int w, int h, Drawer dr
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  struct Screen { int w, h; };
+  struct Screen {
+    int w, h;
+  };
   for (const perf::Moment& m : perf::moments())
     for (Screen s : {Screen{640, 1136}, Screen{1080, 2340}}) {
-      std::string base = "BM_Frame/" + m.name + "/" + std::to_string(s.w) + "x" + std::to_string(s.h);
-      for (auto [suffix, drawer] : {std::pair{"/engine", Drawer::Engine},
-                                    std::pair{"/engine_full", Drawer::EngineFull},
-                                    std::pair{"/cairo", Drawer::Cairo}})
+      std::string base =
+          "BM_Frame/" + m.name + "/" + std::to_string(s.w) + "x" + std::to_string(s.h);
+      for (auto [suffix, drawer] :
+           {std::pair{"/engine", Drawer::Engine}, std::pair{"/engine_full", Drawer::EngineFull},
+            std::pair{"/cairo", Drawer::Cairo}})
         benchmark::RegisterBenchmark((base + suffix).c_str(), drawFrames, m, s.w, s.h, drawer)
             ->Unit(benchmark::kMillisecond);
     }

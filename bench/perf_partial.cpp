@@ -28,8 +28,8 @@ int changedItems(const bv::DrawList& a, const bv::DrawList& b) {
   for (size_t i = 0; i < a.items.size(); ++i) {
     const bv::DrawItem &x = a.items[i], &y = b.items[i];
     const bv::AffineTransform &p = x.world, &q = y.world;
-    bool same = x.texture == y.texture && x.quad == y.quad && x.color == y.color &&
-                p.a == q.a && p.b == q.b && p.c == q.c && p.d == q.d && p.tx == q.tx && p.ty == q.ty;
+    bool same = x.texture == y.texture && x.quad == y.quad && x.color == y.color && p.a == q.a &&
+                p.b == q.b && p.c == q.c && p.d == q.d && p.tx == q.tx && p.ty == q.ty;
     n += !same;
   }
   return n;

@@ -16,8 +16,10 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s MOMENT [WxH]\n  MOMENT: splash, home, home_popup, loading, map "
-                         "or a level's scene class\n", argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s MOMENT [WxH]\n  MOMENT: splash, home, home_popup, loading, map "
+                 "or a level's scene class\n",
+                 argv[0]);
     return 2;
   }
   int w = 1080, h = 2340;

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <unistd.h>
+#include <valgrind/callgrind.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -12,10 +14,6 @@
 #include <string>
 #include <unordered_map>
 #include <vector>
-
-#include <valgrind/callgrind.h>
-
-#include <chrono>
 
 #include "app/GameApp.h"
 #include "app/headless/autoplay/Autoplay.h"
@@ -87,7 +85,9 @@ class GameStage final : public autoplay::Driver {
       if (drawFrom_ >= 0 && frame_ >= drawFrom_) game_->draw(frame_buffer_);
       if (measuring) {
         CALLGRIND_STOP_INSTRUMENTATION;
-        measuredMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        measuredMs_ =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
       }
       if (recordFrom_ >= 0 && frame_ >= recordFrom_ && recording_.frames.size() < recordCount_)
         record();
@@ -182,8 +182,8 @@ struct Moment {
 };
 
 inline std::vector<Moment> moments() {
-  std::vector<Moment> out = {{"splash"}, {"home"}, {"home_popup"}, {"loading"}, {"map"},
-                             {"map_scroll"}};
+  std::vector<Moment> out = {{"splash"},  {"home"}, {"home_popup"},
+                             {"loading"}, {"map"},  {"map_scroll"}};
   for (const LevelEntry& row : levels::table()) out.push_back({row.sceneClass, row.number});
   return out;
 }

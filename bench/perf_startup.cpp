@@ -52,9 +52,19 @@ void launch(benchmark::State& state, bool firstLaunch, const char* window) {
   const std::string script = folder.path + "/one-frame.txt";
   std::ofstream(script) << "wait 0.0166667\n";
   const std::string profile = folder.path + "/profile.json", store = folder.path + "/settings.db";
-  std::vector<std::string> args = {std::string(BV_BUILD_DIR) + "/bloomveil", "--headless", "--quiet",
-                                   "--content", BV_CONTENT_DIR, "--store", store,
-                                   "--profile", profile, "--script", script, "--window", window};
+  std::vector<std::string> args = {std::string(BV_BUILD_DIR) + "/bloomveil",
+                                   "--headless",
+                                   "--quiet",
+                                   "--content",
+                                   BV_CONTENT_DIR,
+                                   "--store",
+                                   store,
+                                   "--profile",
+                                   profile,
+                                   "--script",
+                                   script,
+                                   "--window",
+                                   window};
   if (firstLaunch) args.push_back("--store-fresh");
   if (!firstLaunch && run(args) != 0) {  // the store's first launch, before the timed ones
     state.SkipWithError("bloomveil did not run");

@@ -86,12 +86,14 @@ void engine(benchmark::State& state, bv::SqliteStore::Sync sync) {
   for (auto _ : state) {
     state.PauseTiming();
     std::string file = folder.path + "/settings-" + std::to_string(run++) + ".db";
-    auto store = std::make_unique<bv::SqliteStore>(file, nullptr, bv::SqliteStore::Options{.sync = sync});
+    auto store =
+        std::make_unique<bv::SqliteStore>(file, nullptr, bv::SqliteStore::Options{.sync = sync});
     auto game = std::make_unique<Game>(store.get());
     state.ResumeTiming();
     game::writeFirstLaunchDefaults();
     state.PauseTiming();
-    if (store->all().size() != firstLaunchBlock().size()) state.SkipWithError("the block is not all there");
+    if (store->all().size() != firstLaunchBlock().size())
+      state.SkipWithError("the block is not all there");
     game.reset();
     store.reset();
     std::filesystem::remove(file);
@@ -112,10 +114,14 @@ void sqliteAutocommit(benchmark::State& state) {
       std::visit(
           [&, &key = key](const auto& v) {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, bool>) store->setBool(key, v);
-            else if constexpr (std::is_same_v<T, int>) store->setInt(key, v);
-            else if constexpr (std::is_same_v<T, float>) store->setFloat(key, v);
-            else store->setString(key, v);
+            if constexpr (std::is_same_v<T, bool>)
+              store->setBool(key, v);
+            else if constexpr (std::is_same_v<T, int>)
+              store->setInt(key, v);
+            else if constexpr (std::is_same_v<T, float>)
+              store->setFloat(key, v);
+            else
+              store->setString(key, v);
           },
           value);
       store->flush();
@@ -168,9 +174,12 @@ void xmlRewrite(benchmark::State& state) {
       std::string text = std::visit(
           [](const auto& v) -> std::string {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, bool>) return v ? "true" : "false";
-            else if constexpr (std::is_same_v<T, std::string>) return v;
-            else return std::to_string(v);
+            if constexpr (std::is_same_v<T, bool>)
+              return v ? "true" : "false";
+            else if constexpr (std::is_same_v<T, std::string>)
+              return v;
+            else
+              return std::to_string(v);
           },
           value);
       settings.set(key, std::move(text));
@@ -191,7 +200,12 @@ BENCHMARK_CAPTURE(engine, normal, bv::SqliteStore::Sync::Normal)
 BENCHMARK_CAPTURE(engine, full, bv::SqliteStore::Sync::Full)
     ->Name("BM_FirstLaunch/engine_sync_full")
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(sqliteAutocommit)->Name("BM_FirstLaunch/sqlite_autocommit")->Unit(benchmark::kMillisecond);
-BENCHMARK(xmlRewrite)->Name("BM_FirstLaunch/xml_rewrite")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(sqliteAutocommit)
+    ->Name("BM_FirstLaunch/sqlite_autocommit")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(xmlRewrite)
+    ->Name("BM_FirstLaunch/xml_rewrite")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -80,8 +80,8 @@ void Profiler::frame(double dt) {
   bv::Director& d = game_.director();
   bool pacing = !changes_.empty() && changes_.back().open;
   if (pacing && lastFrameStart_ != Clock::time_point{}) {
-    auto slot = lastFrameStart_ + std::chrono::duration_cast<Clock::duration>(
-                                      std::chrono::duration<double>(dt));
+    auto slot = lastFrameStart_ +
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt));
     std::this_thread::sleep_until(slot);
   }
   Clock::time_point start = Clock::now();

@@ -70,7 +70,7 @@ class Profiler {
     std::string from, to;
     const void* target = nullptr;  // identity only, never dereferenced
     Clock::time_point requested;
-    double firstFrameMs = -1;      // not shown yet
+    double firstFrameMs = -1;  // not shown yet
     double maxFrameMs = 0;
     bool open = true;
   };

@@ -45,7 +45,8 @@ inline uint32_t addSaturated(uint32_t x, uint32_t y) {
 inline uint32_t bilinear(uint32_t tl, uint32_t tr, uint32_t bl, uint32_t br, uint32_t wx,
                          uint32_t wy) {
   uint32_t rb = mix(mix(tl & kLow, tr & kLow, wx), mix(bl & kLow, br & kLow, wx), wy);
-  uint32_t ag = mix(mix(tl >> 8 & kLow, tr >> 8 & kLow, wx), mix(bl >> 8 & kLow, br >> 8 & kLow, wx), wy);
+  uint32_t ag =
+      mix(mix(tl >> 8 & kLow, tr >> 8 & kLow, wx), mix(bl >> 8 & kLow, br >> 8 & kLow, wx), wy);
   return rb | ag << 8;
 }
 
@@ -128,13 +129,15 @@ void segmentPlain(const Pixels& src, const Segment& g, Strength strength, Blend 
 
 // 0 <= t < limit, lane by lane
 BV_WIDE __m256i inRange(__m256i t, __m256i limit) {
-  return _mm256_and_si256(_mm256_cmpgt_epi32(t, _mm256_set1_epi32(-1)), _mm256_cmpgt_epi32(limit, t));
+  return _mm256_and_si256(_mm256_cmpgt_epi32(t, _mm256_set1_epi32(-1)),
+                          _mm256_cmpgt_epi32(limit, t));
 }
 
 // mix() in each 16-bit half
 BV_WIDE __m256i mixWide(__m256i x, __m256i y, __m256i w) {
   const __m256i one = _mm256_set1_epi16(kWeightOne);
-  __m256i r = _mm256_add_epi16(_mm256_mullo_epi16(x, _mm256_sub_epi16(one, w)), _mm256_mullo_epi16(y, w));
+  __m256i r =
+      _mm256_add_epi16(_mm256_mullo_epi16(x, _mm256_sub_epi16(one, w)), _mm256_mullo_epi16(y, w));
   return _mm256_srli_epi16(r, kWeightBits);
 }
 
@@ -213,12 +216,15 @@ __attribute__((target("avx2"))) void segmentWide(const Pixels& src, const Segmen
       } else {
         const __m256i w = _mm256_add_epi32(wLess1, one), h = _mm256_add_epi32(hLess1, one);
         __m256i in0 = inRange(tx, w), in1 = inRange(tx1, w);
-        __m256i up = _mm256_and_si256(inRange(ty, h), live), down = _mm256_and_si256(inRange(ty1, h), live);
+        __m256i up = _mm256_and_si256(inRange(ty, h), live),
+                down = _mm256_and_si256(inRange(ty1, h), live);
         __m256i at = _mm256_add_epi32(_mm256_mullo_epi32(ty, stride), tx);
         tl = _mm256_mask_i32gather_epi32(zero, texels, at, _mm256_and_si256(in0, up), 4);
         tr = _mm256_mask_i32gather_epi32(zero, texels + 1, at, _mm256_and_si256(in1, up), 4);
-        bl = _mm256_mask_i32gather_epi32(zero, texels + src.stride, at, _mm256_and_si256(in0, down), 4);
-        br = _mm256_mask_i32gather_epi32(zero, texels + src.stride + 1, at, _mm256_and_si256(in1, down), 4);
+        bl = _mm256_mask_i32gather_epi32(zero, texels + src.stride, at, _mm256_and_si256(in0, down),
+                                         4);
+        br = _mm256_mask_i32gather_epi32(zero, texels + src.stride + 1, at,
+                                         _mm256_and_si256(in1, down), 4);
       }
     } else {
       __m256i idx = _mm256_and_si256(_mm256_add_epi32(_mm256_mullo_epi32(ty, stride), tx), live);
@@ -227,8 +233,8 @@ __attribute__((target("avx2"))) void segmentWide(const Pixels& src, const Segmen
       columns(base, at, tl, tr);
       columns(base + src.stride, at, bl, br);
     }
-    __m256i any = _mm256_and_si256(
-        _mm256_or_si256(_mm256_or_si256(tl, tr), _mm256_or_si256(bl, br)), live);
+    __m256i any =
+        _mm256_and_si256(_mm256_or_si256(_mm256_or_si256(tl, tr), _mm256_or_si256(bl, br)), live);
     if (_mm256_testz_si256(any, any)) continue;
 
     // weights in both halves of each lane
@@ -255,7 +261,8 @@ __attribute__((target("avx2"))) void segmentWide(const Pixels& src, const Segmen
       result = _mm256_adds_epu8(s, d);
     } else {
       __m256i a = _mm256_srli_epi32(ag, 16);
-      __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_or_si256(a, _mm256_slli_epi32(a, 16)));
+      __m256i ia =
+          _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_or_si256(a, _mm256_slli_epi32(a, 16)));
       __m256i drb = scaleWide(_mm256_and_si256(d, low), ia);
       __m256i dag = scaleWide(_mm256_and_si256(_mm256_srli_epi32(d, 8), low), ia);
       result = _mm256_adds_epu8(s, _mm256_or_si256(drb, _mm256_slli_epi32(dag, 8)));
@@ -268,7 +275,8 @@ BV_WIDE __m256i blendGroup(__m256i s, __m256i d, Blend blend) {
   if (blend == Blend::Add) return _mm256_adds_epu8(s, d);
   const __m256i low = _mm256_set1_epi32(int(kLow));
   __m256i a = _mm256_srli_epi32(s, 24);
-  __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_or_si256(a, _mm256_slli_epi32(a, 16)));
+  __m256i ia =
+      _mm256_sub_epi16(_mm256_set1_epi16(255), _mm256_or_si256(a, _mm256_slli_epi32(a, 16)));
   __m256i drb = scaleWide(_mm256_and_si256(d, low), ia);
   __m256i dag = scaleWide(_mm256_and_si256(_mm256_srli_epi32(d, 8), low), ia);
   return _mm256_adds_epu8(s, _mm256_or_si256(drb, _mm256_slli_epi32(dag, 8)));
@@ -316,8 +324,8 @@ __attribute__((target("avx2"))) void blendWide(const uint32_t* src, int srcStrid
   }
 }
 
-__attribute__((target("avx2"))) void fillWide(uint32_t colour, uint32_t* dst, int dstStride,
-                                              int w, int h, Blend blend) {
+__attribute__((target("avx2"))) void fillWide(uint32_t colour, uint32_t* dst, int dstStride, int w,
+                                              int h, Blend blend) {
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i s = _mm256_set1_epi32(int(colour));
   const bool covers = blend == Blend::Over && colour >> 24 == 255;
@@ -331,7 +339,8 @@ __attribute__((target("avx2"))) void fillWide(uint32_t colour, uint32_t* dst, in
     }
     if (whole < w) {
       int* o = reinterpret_cast<int*>(out + whole);
-      _mm256_maskstore_epi32(o, tail, covers ? s : blendGroup(s, _mm256_maskload_epi32(o, tail), blend));
+      _mm256_maskstore_epi32(o, tail,
+                             covers ? s : blendGroup(s, _mm256_maskload_epi32(o, tail), blend));
     }
   }
 }
@@ -370,7 +379,8 @@ void blendPixels(const uint32_t* source, int sourceStride, uint32_t* target, int
                  int w, int h, Strength strength, Blend blend, Path path) {
   if (w <= 0 || h <= 0) return;
 #if defined(__x86_64__)
-  if (useWide(path)) return blendWide(source, sourceStride, target, targetStride, w, h, strength, blend);
+  if (useWide(path))
+    return blendWide(source, sourceStride, target, targetStride, w, h, strength, blend);
 #endif
   blendPlain(source, sourceStride, target, targetStride, w, h, strength, blend, false);
 }
@@ -397,8 +407,8 @@ void drawTilted(const Pixels& src, const double m[6], Pixels& dst, int x0, int y
   bool wide = false;
 #if defined(__x86_64__)
   // 16.16 positions in 32-bit lanes: fine for any picture a game holds
-  wide = path == Path::Fastest && wideSupported() && W >= 2 && H >= 2 && W < 16384 && H < 16384 && std::abs(du) < (1 << 20) &&
-         std::abs(dv) < (1 << 20);
+  wide = path == Path::Fastest && wideSupported() && W >= 2 && H >= 2 && W < 16384 && H < 16384 &&
+         std::abs(du) < (1 << 20) && std::abs(dv) < (1 << 20);
 #endif
 
   // the part of each row the picture can reach
@@ -441,9 +451,13 @@ void drawTilted(const Pixels& src, const double m[6], Pixels& dst, int x0, int y
         xe = std::min(xe, bx + kBlockColumns);
         if (xs >= xe) continue;
         double yc = y + 0.5;
-        Segment g{dst.data + size_t(y) * size_t(dst.stride), xs, xe,
+        Segment g{dst.data + size_t(y) * size_t(dst.stride),
+                  xs,
+                  xe,
                   std::llround((A * (xs + 0.5) + C * yc + TX - 0.5) * 65536.0),
-                  std::llround((B * (xs + 0.5) + D * yc + TY - 0.5) * 65536.0), du, dv};
+                  std::llround((B * (xs + 0.5) + D * yc + TY - 0.5) * 65536.0),
+                  du,
+                  dv};
 #if defined(__x86_64__)
         if (wide) {
           segmentWide(src, g, strength, blend, edge);

@@ -11,9 +11,9 @@
 namespace bv::sampling {
 
 struct Pixels {
-  uint32_t* data;   // premultiplied ARGB32
+  uint32_t* data;  // premultiplied ARGB32
   int width, height;
-  int stride;       // pixels from one row to the next
+  int stride;  // pixels from one row to the next
 };
 
 enum class Blend { Over, Add };

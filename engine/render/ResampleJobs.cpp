@@ -6,7 +6,13 @@ namespace bv {
 
 ResampleJob::ResampleJob(pixman_image_t* source, const pixman_transform_t& toSource, int x, int y,
                          int w, int h, std::vector<uint32_t> snapshot)
-    : source_(source), snapshot_(std::move(snapshot)), toSource_(toSource), x_(x), y_(y), w_(w), h_(h) {}
+    : source_(source),
+      snapshot_(std::move(snapshot)),
+      toSource_(toSource),
+      x_(x),
+      y_(y),
+      w_(w),
+      h_(h) {}
 
 ResampleJob::~ResampleJob() {
   if (source_) pixman_image_unref(source_);

@@ -85,7 +85,8 @@ void Texture::changed(const PixelRect& area) {
 PixelRect Texture::changedSince(uint64_t version) const {
   if (version == version_) return {};
   // the oldest remembered change must be the one right after `version`
-  if (version > version_ || changes_.empty() || changes_.front().first > version + 1) return whole();
+  if (version > version_ || changes_.empty() || changes_.front().first > version + 1)
+    return whole();
   PixelRect area;
   for (const auto& [v, a] : changes_)
     if (v > version) area = unite(area, a);

@@ -66,7 +66,7 @@ class TextureCache {
 
  private:
   struct Entry {
-    Ptr<Texture> texture;  // null: missing or broken
+    Ptr<Texture> texture;   // null: missing or broken
     uint64_t lastHeld = 0;  // trim() round in which something last held it (or it was asked for)
     uint32_t rounds = 0;    // trim() rounds in which something held it
   };

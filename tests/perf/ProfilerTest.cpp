@@ -94,7 +94,8 @@ TEST(Profiler, CountsFramesPerShownSceneAndFollowsEachChange) {
     ASSERT_TRUE(c.requestToFirstFrameMs.has_value());
     EXPECT_GT(*c.requestToFirstFrameMs, 0);
     EXPECT_GT(c.maxFrameMs, 0);
-    EXPECT_GE(*c.requestToFirstFrameMs, c.maxFrameMs * 0.999) << "the request's frames count in full";
+    EXPECT_GE(*c.requestToFirstFrameMs, c.maxFrameMs * 0.999)
+        << "the request's frames count in full";
   }
   EXPECT_GT(f.peakRssMb, 1);
 }

@@ -34,8 +34,8 @@ struct Busy {
       rows.push_back(row);
     }
     stage.writePicture("bg.png", rows);
-    stage.writePicture("button.png", {"..rrrr..", ".rrggrr.", "rrggggrr", "rrggggrr",
-                                      "rrggggrr", "rrggggrr", ".rrggrr.", "..rrrr.."});
+    stage.writePicture("button.png", {"..rrrr..", ".rrggrr.", "rrggggrr", "rrggggrr", "rrggggrr",
+                                      "rrggggrr", ".rrggrr.", "..rrrr.."});
     stage.writePicture("spark.png", {".ww.", "wbbw", "wbbw", ".ww."});
     stage.writePicture("leaf.png", {"gggggggggg..", "gggbbbbggg..", "ggggggggggww"});
     // drawn under the opaque background, so it never shows, whatever it does

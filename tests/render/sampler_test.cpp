@@ -50,7 +50,8 @@ uint32_t reference(const std::vector<uint32_t>& src, int w, int h, double u, dou
   for (int k = 0; k < 4; ++k) {
     int shift = k * 8;
     double top = channel(texel(x0, y0), shift) * (1 - fx) + channel(texel(x0 + 1, y0), shift) * fx;
-    double bot = channel(texel(x0, y0 + 1), shift) * (1 - fx) + channel(texel(x0 + 1, y0 + 1), shift) * fx;
+    double bot =
+        channel(texel(x0, y0 + 1), shift) * (1 - fx) + channel(texel(x0 + 1, y0 + 1), shift) * fx;
     s[k] = (top * (1 - fy) + bot * fy) * strength[k];
   }
   uint32_t out = 0;
@@ -78,7 +79,8 @@ TEST(TiltedSampler, MatchesABilinearReferenceAndBothPathsAgree) {
   std::vector<Shot> shots;
   for (double angle = 3; angle < 360; angle += 29)
     for (double scale : {0.7, 1.0, 2.3})
-      shots.push_back({angle, scale, {}, angle < 180 ? sampling::Blend::Over : sampling::Blend::Add});
+      shots.push_back(
+          {angle, scale, {}, angle < 180 ? sampling::Blend::Over : sampling::Blend::Add});
   shots.push_back({45, 1.5, {128, 128, 128, 128}, sampling::Blend::Over});
   shots.push_back({200, 1.5, {64, 64, 64, 64}, sampling::Blend::Add});
   shots.push_back({70, 1.2, {255, 40, 0, 255}, sampling::Blend::Over});  // tinted orange
@@ -89,14 +91,18 @@ TEST(TiltedSampler, MatchesABilinearReferenceAndBothPathsAgree) {
 
   for (const Shot& shot : shots) {
     const sampling::Strength& k = shot.strength;
-    SCOPED_TRACE(::testing::Message() << "angle " << shot.angle << " scale " << shot.scale
-                                      << " strength " << int(k.r) << "," << int(k.g) << ","
-                                      << int(k.b) << "," << int(k.a));
+    SCOPED_TRACE(::testing::Message()
+                 << "angle " << shot.angle << " scale " << shot.scale << " strength " << int(k.r)
+                 << "," << int(k.g) << "," << int(k.b) << "," << int(k.a));
     // the picture's centre on the target's centre, turned and scaled about it
     double rad = shot.angle * std::numbers::pi / 180, inv = 1 / shot.scale;
     double a = std::cos(rad) * inv, b = -std::sin(rad) * inv, c = std::sin(rad) * inv,
            d = std::cos(rad) * inv;
-    double toSource[6] = {a, b, c, d, sw / 2.0 - (a * tw / 2.0 + c * th / 2.0),
+    double toSource[6] = {a,
+                          b,
+                          c,
+                          d,
+                          sw / 2.0 - (a * tw / 2.0 + c * th / 2.0),
                           sh / 2.0 - (b * tw / 2.0 + d * th / 2.0)};
     std::vector<uint32_t> below(size_t(tw) * size_t(th));
     for (size_t i = 0; i < below.size(); ++i) below[i] = argb(255, uint32_t(i % 200), 90, 30);
@@ -144,11 +150,16 @@ TEST(PlainBlends, BothPathsAgreeWithTheBlendFormulas) {
   // rows of every kind of pixel: clear, opaque, translucent; widths with and without a tail
   auto pixel = [](int i) -> uint32_t {
     switch (i % 5) {
-      case 0: return 0;
-      case 1: return kRed;
-      case 2: return argb(128, 100, 20, 60);
-      case 3: return argb(255, 10, 200, 30);
-      default: return argb(uint32_t(i * 7 % 256), 0, uint32_t(i * 7 % 256) / 2, 0);
+      case 0:
+        return 0;
+      case 1:
+        return kRed;
+      case 2:
+        return argb(128, 100, 20, 60);
+      case 3:
+        return argb(255, 10, 200, 30);
+      default:
+        return argb(uint32_t(i * 7 % 256), 0, uint32_t(i * 7 % 256) / 2, 0);
     }
   };
   struct Case {

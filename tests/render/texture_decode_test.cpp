@@ -40,7 +40,8 @@ class TextureDecodeTest : public ::testing::Test {
 TEST_F(TextureDecodeTest, RequestedPicturesComeSizedAndTheirPixelsFollow) {
   TextureCache cache(&content, &log);
   for (int i = 0; i < 10; ++i)
-    writePicture("tile_" + std::to_string(i) + ".png", 30 + i, 20, argb(255, uint32_t(i * 25), 0, 9));
+    writePicture("tile_" + std::to_string(i) + ".png", 30 + i, 20,
+                 argb(255, uint32_t(i * 25), 0, 9));
   std::vector<Ptr<Texture>> tiles;
   for (int i = 0; i < 10; ++i) tiles.push_back(cache.request("tile_" + std::to_string(i) + ".png"));
   for (int i = 0; i < 10; ++i) {

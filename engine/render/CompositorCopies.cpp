@@ -1,0 +1,146 @@
+// Resampled copies of the scaled pictures that stay put, made here or on worker threads.
+#include "engine/render/CompositorImpl.h"
+
+namespace bv {
+
+// the resampled copy of an upright scaled picture that stays put: made on its second frame in
+// a row in the same place, within a memory budget of five frames' worth of pixels. A picture
+// that changes (a render target being painted) has only its changed part resampled again.
+Compositor::Impl::Scaled* Compositor::Impl::copyFor(const DrawItem& item, const Plan& p, int w,
+                                                    int h) {
+  if (!p.scaled()) return nullptr;
+  auto it = scaled.find(ScaledKey{item.texture.get(), p.src, p.m});
+  if (it == scaled.end()) return nullptr;
+  Scaled& s = *it->second;
+  const Texture& tex = *item.texture;
+  if (s.job) {
+    // made ahead on a worker (waiting for it costs no more than making it here)
+    s.pixels = s.job->take();
+    s.job = nullptr;
+    s.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, s.box.x1 - s.box.x0, s.box.y1 - s.box.y0,
+                                       s.pixels.data(), (s.box.x1 - s.box.x0) * 4);
+  }
+  if (s.image && s.version == tex.version()) return &s;
+  Box fresh;  // the part of the copy to resample
+  if (s.image) {
+    fresh = s.box & changedBox(tex, s.version, p);
+  } else {
+    // a picture seen in this place for the first time waits a frame: it may be moving. Not
+    // so a picture the last frame did not show at all while the whole frame is drawn anyway
+    // (a scene's first frames): then the copy costs about what drawing it directly would.
+    if (s.sightings < 2 && !(fullRedraw && !lastTextures.count(&tex))) return nullptr;
+    Box box = centresOf(p.m, p.src.width, p.src.height) & Box{0, 0, w, h};
+    size_t bytes = size_t(box.area()) * 4;
+    size_t budget = std::max<size_t>(size_t(16) << 20, size_t(w) * size_t(h) * 4 * 5);
+    // small pictures resample quickly enough as they are; a frame that redraws only a part
+    // makes new copies of half a screen at most, so that no such frame takes them all on
+    if (box.area() < 1024 || scaledBytes + bytes > budget ||
+        (!fullRedraw && freshPixels > 0 && freshPixels + box.area() > int64_t(w) * h / 2))
+      return nullptr;
+    freshPixels += box.area();
+    s.box = box;
+    s.pixels.assign(size_t(box.area()), 0);
+    s.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, box.x1 - box.x0, box.y1 - box.y0,
+                                       s.pixels.data(), (box.x1 - box.x0) * 4);
+    scaledBytes += bytes;
+    s.bytes = bytes;
+    fresh = box;
+  }
+  s.version = tex.version();
+  if (fresh.empty()) return &s;
+  const PixelRect& stored = tex.stored();
+  pixman_image_t* img;
+  bool own = p.src != stored;
+  if (own) {
+    const uint32_t* first = tex.pixels() + size_t(p.src.y - stored.y) * size_t(stored.width) +
+                            size_t(p.src.x - stored.x);
+    img = pixman_image_create_bits(PIXMAN_a8r8g8b8, p.src.width, p.src.height,
+                                   const_cast<uint32_t*>(first), stored.width * 4);
+  } else {
+    img = imageOf(*item.texture);
+  }
+  pixman_transform_t fixed;
+  if (inverseOf(p.m, fixed)) {
+    pixman_image_set_repeat(img, PIXMAN_REPEAT_PAD);
+    pixman_image_set_transform(img, &fixed);
+    pixman_image_set_filter(img, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    // the same transform and source offsets as a direct draw, so the copy holds exactly the
+    // pixels a direct draw would blend
+    pixman_image_composite32(PIXMAN_OP_SRC, img, nullptr, s.image, fresh.x0, fresh.y0, 0, 0,
+                             fresh.x0 - s.box.x0, fresh.y0 - s.box.y0, fresh.x1 - fresh.x0,
+                             fresh.y1 - fresh.y0);
+  }
+  if (own) pixman_image_unref(img);
+  return &s;
+}
+
+void Compositor::Impl::forgetUnseenCopies() {
+  for (auto it = scaled.begin(); it != scaled.end();) {
+    // a copy got ready ahead waits a frame for the next call to get it ready again
+    bool keep = it->second->seen == frame || (it->second->ahead && it->second->seen + 1 == frame);
+    if (!keep) {
+      scaledBytes -= it->second->bytes;
+      it = scaled.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// starts making the copy on a worker; false when it does not fit the memory budget
+bool Compositor::Impl::startCopy(Scaled& s, const DrawItem& item, const Plan& p, const Box& whole) {
+  const size_t budget = std::max<size_t>(size_t(16) << 20, size_t(whole.area()) * 4 * 5);
+  Box box = centresOf(p.m, p.src.width, p.src.height) & whole;
+  size_t bytes = size_t(box.area()) * 4;
+  pixman_transform_t fixed;
+  if (box.area() < 1024 || scaledBytes + bytes > budget || !inverseOf(p.m, fixed)) return false;
+  const Texture& tex = *item.texture;
+  const PixelRect& stored = tex.stored();
+  const uint32_t* first =
+      tex.pixels() + size_t(p.src.y - stored.y) * size_t(stored.width) + size_t(p.src.x - stored.x);
+  // a render target is drawn into on this thread meanwhile: the job reads a snapshot, and
+  // what changes after it is resampled again when the copy is used
+  std::vector<uint32_t> snapshot;
+  if (tex.isRenderTarget()) {
+    snapshot.assign(first,
+                    first + size_t(p.src.height - 1) * size_t(stored.width) + size_t(p.src.width));
+    first = snapshot.data();
+  }
+  // an image of the job's own: pixman images are not shared between threads
+  pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, p.src.width, p.src.height,
+                                                    const_cast<uint32_t*>(first), stored.width * 4);
+  s.job = std::make_shared<ResampleJob>(source, fixed, box.x0, box.y0, box.x1 - box.x0,
+                                        box.y1 - box.y0, std::move(snapshot));
+  s.box = box;
+  s.bytes = bytes;
+  s.version = tex.version();
+  scaledBytes += bytes;
+  if (!pool) pool = std::make_unique<ResamplePool>();
+  pool->push(s.job);
+  return true;
+}
+
+void Compositor::Impl::prepare(const DrawList& upcoming, const AffineTransform& viewIn, int w,
+                               int h) {
+  if (w <= 0 || h <= 0) return;
+  const Affine view = Affine::of(viewIn);
+  const Box whole{0, 0, w, h};
+  for (const DrawItem& item : upcoming.items) {
+    // pictures still decoding are tried again at the next call
+    if (!item.texture) continue;
+    if (item.texture->isPending() && !item.texture->isReadyToSettle()) continue;
+    Plan p = plan(item, view, whole);
+    if (!p.scaled()) continue;
+    auto& slot = scaled[ScaledKey{item.texture.get(), p.src, p.m}];
+    if (!slot) {
+      slot = std::make_unique<Scaled>();
+      slot->texture = item.texture;
+    }
+    Scaled& s = *slot;
+    if (!s.image && !s.job) startCopy(s, item, p, whole);
+    if (s.seen != frame) s.ahead = true;
+    s.seen = std::max(s.seen, frame);
+  }
+}
+
+}  // namespace bv

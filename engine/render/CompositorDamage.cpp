@@ -1,0 +1,127 @@
+// What changed since the last frame: the boxes to draw again.
+#include "engine/render/CompositorImpl.h"
+
+namespace bv {
+
+std::vector<Box> compositing::tiled(const std::vector<Box>& boxes, int w, int h) {
+  constexpr int kTile = 64;
+  const int cols = (w + kTile - 1) / kTile, rows = (h + kTile - 1) / kTile;
+  std::vector<uint8_t> hit(size_t(cols) * size_t(rows), 0);
+  for (const Box& b : boxes) {
+    if (b.empty()) continue;
+    for (int ty = std::max(0, b.y0 / kTile); ty <= std::min(rows - 1, (b.y1 - 1) / kTile); ++ty)
+      for (int tx = std::max(0, b.x0 / kTile); tx <= std::min(cols - 1, (b.x1 - 1) / kTile); ++tx)
+        hit[size_t(ty) * size_t(cols) + size_t(tx)] = 1;
+  }
+  std::vector<Box> out;
+  for (int ty = 0; ty < rows; ++ty)
+    for (int tx = 0; tx < cols;) {
+      if (!hit[size_t(ty) * size_t(cols) + size_t(tx)]) {
+        ++tx;
+        continue;
+      }
+      int end = tx;
+      while (end < cols && hit[size_t(ty) * size_t(cols) + size_t(end)]) ++end;
+      out.push_back(Box{tx * kTile, ty * kTile, end * kTile, (ty + 1) * kTile} & Box{0, 0, w, h});
+      tx = end;
+    }
+  return out;
+}
+
+// the target pixels that show what changed in the picture since `version`; a bilinear sample
+// reaches one texel past the change
+Box Compositor::Impl::changedBox(const Texture& tex, uint64_t version, const Plan& p) {
+  PixelRect a = tex.changedSince(version);
+  if (a.empty()) return {};
+  double x0 = a.x - p.src.x - 1, y0 = a.y - p.src.y - 1;
+  double x1 = a.x + a.width - p.src.x + 1, y1 = a.y + a.height - p.src.y + 1;
+  Box b = boundsOf(p.m * Affine{1, 0, 0, 1, x0, y0}, x1 - x0, y1 - y0);
+  return Box{b.x0 - 1, b.y0 - 1, b.x1 + 1, b.y1 + 1} & p.box;
+}
+
+Compositor::Impl::Match Compositor::Impl::match(const Seen& s, const DrawItem& item) const {
+  const AffineTransform &a = s.world, &b = item.world;
+  bool same = s.texture.get() == item.texture.get() && s.quad == item.quad && a.a == b.a &&
+              a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty &&
+              s.color == item.color && s.blend == item.blend && s.clipped == item.clipped &&
+              (!s.clipped || s.clip == item.clip) && s.cropped == item.cropped &&
+              (!s.cropped || s.crop == item.crop);
+  if (!same) return Match::No;
+  return !item.texture || s.version == item.texture->version() ? Match::Same : Match::Repainted;
+}
+
+// Pixels outside the damage draw as they did last frame. Items are matched in order (a common
+// subsequence of the two lists); the boxes of all unmatched items, old and new, are damaged, and
+// of a matched picture whose pixels changed, the part that shows the change. A pixel outside
+// them is covered by matched items only, in the same order and drawing the same, so it comes
+// out as before.
+void Compositor::Impl::damageBetween(const DrawList& list, std::vector<Box>& damaged) const {
+  auto out = [&damaged](const Box& b) {
+    if (!b.empty()) damaged.push_back(b);
+  };
+  constexpr size_t kLookAhead = 16;
+  const auto& now = list.items;
+  auto matched = [&](size_t i, size_t j, Match m) {
+    if (m != Match::Repainted) return;
+    const Plan& p = plans[j];
+    if (p.kind == Plan::Kind::Picture && last[i].box.x0 == p.box.x0 && last[i].box.y0 == p.box.y0 &&
+        last[i].box.x1 == p.box.x1 && last[i].box.y1 == p.box.y1) {
+      out(changedBox(*now[j].texture, last[i].version, p));
+    } else {
+      out(last[i].box);
+      out(p.box);
+    }
+  };
+  size_t i = 0, j = 0;
+  while (i < last.size() && j < now.size()) {
+    if (Match m = match(last[i], now[j]); m != Match::No) {
+      matched(i++, j++, m);
+      continue;
+    }
+    // an item came or went: look a little ahead on both sides for where they meet again
+    size_t skipOld = 0, skipNew = 0;
+    for (size_t k = 1; k <= kLookAhead && i + k < last.size(); ++k)
+      if (match(last[i + k], now[j]) != Match::No) {
+        skipOld = k;
+        break;
+      }
+    for (size_t k = 1; k <= kLookAhead && j + k < now.size(); ++k)
+      if (match(last[i], now[j + k]) != Match::No) {
+        skipNew = k;
+        break;
+      }
+    if (skipOld && (!skipNew || skipOld <= skipNew)) {
+      for (size_t k = 0; k < skipOld; ++k) out(last[i + k].box);
+      i += skipOld;
+    } else if (skipNew) {
+      for (size_t k = 0; k < skipNew; ++k) out(plans[j + k].box);
+      j += skipNew;
+    } else {
+      out(last[i++].box);
+      out(plans[j++].box);
+    }
+  }
+  for (; i < last.size(); ++i) out(last[i].box);
+  for (; j < now.size(); ++j) out(plans[j].box);
+}
+
+void Compositor::Impl::remember(const DrawList& list) {
+  last.resize(list.items.size());
+  for (size_t k = 0; k < list.items.size(); ++k) {
+    const DrawItem& item = list.items[k];
+    Seen& s = last[k];
+    s.texture = item.texture;
+    s.version = item.texture ? item.texture->version() : 0;
+    s.quad = item.quad;
+    s.world = item.world;
+    s.color = item.color;
+    s.blend = item.blend;
+    s.clipped = item.clipped;
+    s.clip = item.clip;
+    s.cropped = item.cropped;
+    s.crop = item.crop;
+    s.box = plans[k].kind == Plan::Kind::Nothing ? Box{} : plans[k].box;
+  }
+}
+
+}  // namespace bv

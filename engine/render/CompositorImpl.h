@@ -1,0 +1,301 @@
+// Compositor-private: what the compositor's files share. The compositor works a frame out as
+// a plan per item (Compositor.cpp draws the frame, CompositorDraw.cpp draws one item,
+// CompositorDamage.cpp finds what changed since the last frame, CompositorCopies.cpp keeps the
+// resampled copies of scaled pictures).
+#pragma once
+
+#include <pixman.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "engine/render/Compositor.h"
+#include "engine/render/ResampleJobs.h"
+#include "engine/services/Log.h"
+
+namespace bv {
+
+namespace compositing {
+
+// transforms in double: a picture's pixel grid goes through three of them before it lands
+struct Affine {
+  double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+  static Affine of(const AffineTransform& t) { return {t.a, t.b, t.c, t.d, t.tx, t.ty}; }
+  Affine operator*(const Affine& o) const {
+    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+  }
+  void apply(double x, double y, double& ox, double& oy) const {
+    ox = a * x + c * y + tx;
+    oy = b * x + d * y + ty;
+  }
+  bool operator==(const Affine&) const = default;
+};
+
+struct Box {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  int64_t area() const { return empty() ? 0 : int64_t(x1 - x0) * (y1 - y0); }
+  bool contains(const Box& o) const { return o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1; }
+  Box operator&(const Box& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+  }
+};
+
+inline double clampD(double v) {
+  return std::clamp(v, -1.0e8, 1.0e8);
+}  // parked items stay in int range
+
+// the pixels a transformed w x h rectangle touches; a hair of slack keeps float noise from
+// adding an empty row or column
+inline Box boundsOf(const Affine& m, double w, double h) {
+  double xs[4], ys[4];
+  m.apply(0, 0, xs[0], ys[0]);
+  m.apply(w, 0, xs[1], ys[1]);
+  m.apply(0, h, xs[2], ys[2]);
+  m.apply(w, h, xs[3], ys[3]);
+  double minX = xs[0], maxX = xs[0], minY = ys[0], maxY = ys[0];
+  for (int i = 1; i < 4; ++i) {
+    minX = std::min(minX, xs[i]);
+    maxX = std::max(maxX, xs[i]);
+    minY = std::min(minY, ys[i]);
+    maxY = std::max(maxY, ys[i]);
+  }
+  constexpr double kSlack = 1e-4;
+  return {int(std::floor(clampD(minX + kSlack))), int(std::floor(clampD(minY + kSlack))),
+          int(std::ceil(clampD(maxX - kSlack))), int(std::ceil(clampD(maxY - kSlack)))};
+}
+
+// the pixels whose centres lie inside a transformed w x h rectangle that stays axis-aligned
+// (the rule a GPU rasteriser follows, so neighbouring quads neither overlap nor leave a gap)
+inline Box centresOf(const Affine& m, double w, double h) {
+  double x0, y0, x1, y1;
+  m.apply(0, 0, x0, y0);
+  m.apply(w, h, x1, y1);
+  constexpr double kSlack = 1e-4;
+  auto first = [&](double v) { return int(std::ceil(clampD(v) - 0.5 - kSlack)); };
+  return {first(std::min(x0, x1)), first(std::min(y0, y1)), first(std::max(x0, x1)),
+          first(std::max(y0, y1))};
+}
+
+inline bool near(double v, double target) { return std::abs(v - target) < 1e-6; }
+inline bool nearInteger(double v) { return std::abs(v - std::round(v)) < 1e-4; }
+
+inline void unrefImage(void* p) { pixman_image_unref(static_cast<pixman_image_t*>(p)); }
+
+// the texture's stored part as a pixman image, kept on the texture between frames
+inline pixman_image_t* imageOf(Texture& tex) {
+  if (tex.backendImage && tex.backendFree == &unrefImage && tex.backendVersion == tex.version())
+    return static_cast<pixman_image_t*>(tex.backendImage);
+  if (tex.backendImage && tex.backendFree) tex.backendFree(tex.backendImage);
+  const PixelRect& s = tex.stored();
+  // pixman never writes through a source image; the cast only satisfies its signature
+  auto* img = pixman_image_create_bits(PIXMAN_a8r8g8b8, s.width, s.height,
+                                       const_cast<uint32_t*>(tex.pixels()), s.width * 4);
+  tex.backendImage = img;
+  tex.backendFree = &unrefImage;
+  tex.backendVersion = tex.version();
+  return img;
+}
+
+inline pixman_color_t color16(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+  return {uint16_t(r * 257), uint16_t(g * 257), uint16_t(b * 257), uint16_t(a * 257)};
+}
+
+inline uint32_t premul(uint32_t c, uint32_t a) { return (c * a + 127) / 255; }
+
+// a premultiplied colour at opacity a, rounded as pixman's mask does
+inline uint32_t scaleColour(uint32_t c, uint32_t a) {
+  uint32_t out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    uint32_t t = (c >> shift & 0xff) * a + 0x80;
+    out |= ((t + (t >> 8)) >> 8) << shift;
+  }
+  return out;
+}
+
+inline pixman_op_t opFor(const BlendFunc& f) {
+  using namespace gl;
+  if (f.dst == ONE_MINUS_SRC_ALPHA && (f.src == ONE || f.src == SRC_ALPHA))
+    return PIXMAN_OP_OVER;  // premultiplied pixels: SRC_ALPHA here means the same as ONE
+  if (f.dst == ONE && (f.src == SRC_ALPHA || f.src == ONE)) return PIXMAN_OP_ADD;
+  if (f.src == ZERO && f.dst == ONE_MINUS_SRC_ALPHA) return PIXMAN_OP_OUT_REVERSE;
+  // one line per unknown pair for the whole process, however many items use it
+  static std::mutex mutex;
+  static std::set<std::pair<int, int>> warned;
+  bool first;
+  {
+    std::lock_guard lock(mutex);
+    first = warned.insert({f.src, f.dst}).second;
+  }
+  if (first)
+    logf("RENDER: blend (%d, %d) is not supported; drawn as normal blending", f.src, f.dst);
+  return PIXMAN_OP_OVER;
+}
+
+// a process-wide count, so that no two frames ever carry the same stamp
+inline uint64_t nextStamp() {
+  static std::atomic<uint64_t> stamps{0};
+  return ++stamps;
+}
+
+// pixman's form of the inverse of m (target pixels to source pixels)
+inline bool inverseOf(const Affine& m, pixman_transform_t& out) {
+  pixman_f_transform fm{}, inv{};
+  fm.m[0][0] = m.a;
+  fm.m[0][1] = m.c;
+  fm.m[0][2] = m.tx;
+  fm.m[1][0] = m.b;
+  fm.m[1][1] = m.d;
+  fm.m[1][2] = m.ty;
+  fm.m[2][2] = 1;
+  return pixman_f_transform_invert(&inv, &fm) &&
+         pixman_transform_from_pixman_f_transform(&out, &inv);
+}
+
+struct Region {
+  pixman_region32_t r;
+  Region() { pixman_region32_init(&r); }
+  ~Region() { pixman_region32_fini(&r); }
+  Region(const Region&) = delete;
+  Region& operator=(const Region&) = delete;
+  void add(const Box& b) {
+    if (!b.empty())
+      pixman_region32_union_rect(&r, &r, b.x0, b.y0, unsigned(b.x1 - b.x0), unsigned(b.y1 - b.y0));
+  }
+  Box extents() const {
+    const pixman_box32_t* e = pixman_region32_extents(&r);
+    return {e->x1, e->y1, e->x2, e->y2};
+  }
+  std::vector<Box> boxes() const {
+    int n = 0;
+    const pixman_box32_t* b = pixman_region32_rectangles(&r, &n);
+    std::vector<Box> out;
+    out.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) out.push_back({b[i].x1, b[i].y1, b[i].x2, b[i].y2});
+    return out;
+  }
+};
+
+// boxes on a grid of tiles: many small damaged boxes (particles all over the screen) become the
+// tiles they touch, row runs of them merged, instead of one box around them all
+std::vector<Box> tiled(const std::vector<Box>& boxes, int w, int h);
+
+}  // namespace compositing
+
+using namespace compositing;
+
+struct Compositor::Impl {
+  // what one item does to the target, worked out once a frame
+  struct Plan {
+    enum class Kind { Nothing, SolidBox, SolidShape, Picture } kind = Kind::Nothing;
+    pixman_op_t op = PIXMAN_OP_OVER;
+    Box box;        // every pixel the item may change
+    Affine m;       // solids: quad space to pixels; pictures: pixels of `src` to target pixels
+    PixelRect src;  // pictures: the stored pixels drawn, in the full picture's coordinates
+    bool upright = false, quarter = false, shift = false, tinted = false;
+    bool hides = false;  // paints all of `box` opaque over what lies below
+    // solids from a picture of one colour: that colour, premultiplied, opacity applied
+    bool uniform = false;
+    uint32_t colour = 0;
+    // upright, scaled, and neither a quarter turn nor a whole-pixel shift: pixman resamples it
+    bool scaled() const { return kind == Kind::Picture && upright && !quarter && !shift; }
+  };
+
+  // an item of the last frame, as much as tells whether it draws the same again
+  struct Seen {
+    Ptr<Texture> texture;  // held, so that its address names no other picture meanwhile
+    uint64_t version = 0;
+    Rect quad;
+    AffineTransform world;
+    Color4B color;
+    BlendFunc blend;
+    bool clipped = false, cropped = false;
+    Rect clip;
+    PixelRect crop;
+    Box box;
+  };
+
+  // a picture resampled once at the scale and place it keeps on screen; later frames copy it
+  struct ScaledKey {
+    const Texture* texture;
+    PixelRect src;
+    Affine m;
+    bool operator==(const ScaledKey&) const = default;
+  };
+  struct ScaledHash {
+    size_t operator()(const ScaledKey& k) const {
+      size_t h = std::hash<const void*>()(k.texture);
+      for (double v : {k.m.a, k.m.d, k.m.tx, k.m.ty}) h = h * 1000003u ^ std::hash<double>()(v);
+      return h;
+    }
+  };
+  struct Scaled {
+    Ptr<Texture> texture;
+    uint64_t version = 0;  // of the texture's pixels it was made from
+    uint64_t seen = 0;     // the last frame that drew it (or got it ready)
+    int sightings = 0;     // frames in a row
+    bool ahead = false;    // got ready for a frame to come
+    Box box;               // the target pixels it holds
+    size_t bytes = 0;
+    std::vector<uint32_t> pixels;
+    pixman_image_t* image = nullptr;
+    std::shared_ptr<ResampleJob> job;  // while it is being made on a worker
+    ~Scaled() {
+      // the job reads the texture's pixels, which this holds alive
+      if (job) job->take();
+      if (image) pixman_image_unref(image);
+    }
+  };
+
+  std::vector<uint32_t> scratch;  // tinted sources, one box at a time
+  std::vector<Plan> plans;
+  std::vector<Seen> last;
+  uint64_t lastStamp = 0;
+  Affine lastView;
+  int lastW = 0, lastH = 0;
+  std::unordered_map<ScaledKey, std::unique_ptr<Scaled>, ScaledHash> scaled;
+  size_t scaledBytes = 0;
+  int64_t freshPixels = 0;                          // of new copies made this frame
+  bool fullRedraw = false;                          // this frame is drawn whole
+  std::unordered_set<const Texture*> lastTextures;  // pictures the last frame showed
+  std::unique_ptr<ResamplePool> pool;  // after `scaled`: its jobs end before the copies go
+  uint64_t frame = 0;
+
+  Plan plan(const DrawItem& item, const Affine& view, Box limit) const;
+  // drawn by our own blends (box by box) rather than by pixman (which takes clip regions)
+  static bool ownBlend(const Plan& p, const Scaled* copy, bool havePixels) {
+    if (!havePixels || (p.op != PIXMAN_OP_OVER && p.op != PIXMAN_OP_ADD)) return false;
+    if (p.kind == Plan::Kind::SolidBox) return true;
+    return p.kind == Plan::Kind::Picture && (!p.upright || p.quarter || p.shift || copy);
+  }
+  // draws inside box r, and inside `region` too when one is given (pixman paths only)
+  void drawIn(const DrawItem& item, const Plan& p, pixman_image_t* dst, uint32_t* pixels, int w,
+              int h, Box r, Scaled* copy, const pixman_region32_t* region = nullptr);
+  // inside the boxes of `clip` (which never overlap), or wherever it reaches
+  void draw(const DrawItem& item, const Plan& p, pixman_image_t* dst, uint32_t* pixels, int w,
+            int h, const std::vector<Box>* clip, Scaled* copy);
+  Scaled* copyFor(const DrawItem& item, const Plan& p, int w, int h);
+  void forgetUnseenCopies();
+  // how an item of this frame compares with one of the last
+  enum class Match { No, Same, Repainted };
+  Match match(const Seen& s, const DrawItem& item) const;
+  static Box changedBox(const Texture& tex, uint64_t version, const Plan& p);
+  void damageBetween(const DrawList& list, std::vector<Box>& out) const;
+  void remember(const DrawList& list);
+  void composeFrame(const DrawList& list, const AffineTransform& view, Framebuffer& target,
+                    bool clearFirst);
+  void composeInto(const DrawList& list, const AffineTransform& view, Texture& target);
+  void prepare(const DrawList& upcoming, const AffineTransform& view, int w, int h);
+  bool startCopy(Scaled& s, const DrawItem& item, const Plan& p, const Box& whole);
+};
+
+}  // namespace bv
