@@ -129,6 +129,8 @@ void Compositor::Impl::prepare(const DrawList& upcoming, const AffineTransform& 
     // pictures still decoding are tried again at the next call
     if (!item.texture) continue;
     if (item.texture->isPending() && !item.texture->isReadyToSettle()) continue;
+    // a render target's drawing put off until its pictures decode: left to the frame itself
+    if (item.texture->hasDeferredWork()) continue;
     Plan p = plan(item, view, whole);
     if (!p.scaled()) continue;
     auto& slot = scaled[ScaledKey{item.texture.get(), p.src, p.m}];

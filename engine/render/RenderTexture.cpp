@@ -38,6 +38,7 @@ RenderTexture::RenderTexture(int width, int height)
 Texture* RenderTexture::getTexture() const { return texture_.get(); }
 
 void RenderTexture::clear(Color4B color) {
+  texture_->dropDeferredWork();  // whatever it would have drawn is cleared away
   uint32_t a = color.a;
   auto pm = [a](uint32_t c) { return (c * a + 127) / 255; };
   uint32_t value = a << 24 | pm(color.r) << 16 | pm(color.g) << 8 | pm(color.b);
@@ -62,7 +63,21 @@ void RenderTexture::drawNode(Node* node) {
   batch_.clear();
   node->visit(ctx);
   batch_.sort();
-  bakeCompositor().composeInto(batch_, *texture_);
+  // pictures still decoding (a scene built this frame) are waited for at the first look at the
+  // pixels rather than now; pictures that are render targets themselves are read as they are now
+  bool waiting = texture_->hasDeferredWork(), readsTarget = false;
+  for (const DrawItem& item : batch_.items) {
+    if (!item.texture || item.texture.get() == texture_.get()) continue;
+    waiting = waiting || item.texture->isPending();
+    readsTarget = readsTarget || item.texture->isRenderTarget();
+  }
+  if (waiting && !readsTarget) {
+    Texture* target = texture_.get();  // the work lives in the texture itself
+    texture_->deferUntilLooked(
+        [batch = std::move(batch_), target] { bakeCompositor().composeInto(batch, *target); });
+  } else {
+    bakeCompositor().composeInto(batch_, *texture_);
+  }
   batch_.clear();
 }
 

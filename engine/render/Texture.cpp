@@ -94,40 +94,57 @@ PixelRect Texture::changedSince(uint64_t version) const {
 }
 
 bool Texture::settle() {
-  if (!pending_) return !broken_;
-  std::shared_ptr<PendingPixels> pending = std::move(pending_);
-  pending_ = nullptr;
-  PixelRect stored;
-  std::vector<uint32_t> pixels;
-  bool taken = pending->take(stored, pixels);
-  bool fits = stored.empty() ||
-              (pixels.size() >= size_t(stored.width) * size_t(stored.height) && stored.x >= 0 &&
-               stored.y >= 0 && stored.x + stored.width <= width_ &&
-               stored.y + stored.height <= height_);
-  if (taken && fits) {
-    stored_ = stored.empty() ? PixelRect{} : stored;
-    if (stored.empty()) pixels.clear();
-    pixels_ = std::move(pixels);
-  } else {
-    broken_ = true;
+  if (pending_) {
+    std::shared_ptr<PendingPixels> pending = std::move(pending_);
+    pending_ = nullptr;
+    DecodedPixels d;
+    bool taken = pending->take(d);
+    bool fits = d.stored.empty() ||
+                (d.pixels.size() >= size_t(d.stored.width) * size_t(d.stored.height) &&
+                 d.stored.x >= 0 && d.stored.y >= 0 && d.stored.x + d.stored.width <= width_ &&
+                 d.stored.y + d.stored.height <= height_);
+    if (taken && fits) {
+      stored_ = d.stored.empty() ? PixelRect{} : d.stored;
+      if (d.stored.empty()) d.pixels.clear();
+      pixels_ = std::move(d.pixels);
+    } else {
+      broken_ = true;
+      d.analysed = false;
+    }
+    changed(whole());
+    if (d.analysed) {
+      analysedVersion_ = version_;
+      opaque_ = d.opaque;
+      uniform_ = d.uniform;
+    }
   }
-  changed(whole());
+  if (!deferred_.empty()) {
+    // taken out first: the work itself looks at the pixels
+    std::vector<std::function<void()>> work;
+    work.swap(deferred_);
+    for (auto& w : work) w();
+  }
   return !broken_;
+}
+
+void Texture::analysePixels(const PixelRect& stored, int width, int height,
+                            const std::vector<uint32_t>& pixels, bool& opaque, bool& uniform) {
+  bool whole = stored == PixelRect{0, 0, width, height} && !stored.empty() && !pixels.empty();
+  opaque = uniform = whole;
+  if (!whole) return;
+  const uint32_t first = pixels[0];
+  size_t n = size_t(stored.width) * size_t(stored.height);
+  for (size_t i = 0; i < n && (opaque || uniform); ++i) {
+    opaque = opaque && pixels[i] >> 24 == 255;
+    uniform = uniform && pixels[i] == first;
+  }
 }
 
 void Texture::analyse() const {
   settled();
   if (analysedVersion_ == version_) return;
   analysedVersion_ = version_;
-  bool whole = stored_ == PixelRect{0, 0, width_, height_} && !stored_.empty() && !pixels_.empty();
-  opaque_ = uniform_ = whole;
-  if (!whole) return;
-  const uint32_t first = pixels_[0];
-  size_t n = size_t(stored_.width) * size_t(stored_.height);
-  for (size_t i = 0; i < n && (opaque_ || uniform_); ++i) {
-    opaque_ = opaque_ && pixels_[i] >> 24 == 255;
-    uniform_ = uniform_ && pixels_[i] == first;
-  }
+  analysePixels(stored_, width_, height_, pixels_, opaque_, uniform_);
 }
 
 bool Texture::isOpaque() const {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -22,13 +23,21 @@ struct PixelRect {
   bool operator==(const PixelRect&) const = default;
 };
 
+// what a decode hands over: the stored part, its pixels, and what the compositor asks of them
+struct DecodedPixels {
+  PixelRect stored;
+  std::vector<uint32_t> pixels;
+  bool analysed = false;  // opaque and uniform worked out already (as Texture would)
+  bool opaque = false, uniform = false;
+};
+
 // pixels still being decoded elsewhere (the texture cache's worker threads)
 class PendingPixels {
  public:
   virtual ~PendingPixels() = default;
   // waits for the decode (doing it on the spot when no worker has taken it up yet) and hands
-  // over the stored part and its pixels; false when the picture turned out to be broken
-  virtual bool take(PixelRect& stored, std::vector<uint32_t>& pixels) = 0;
+  // it over; false when the picture turned out to be broken
+  virtual bool take(DecodedPixels& out) = 0;
   // the decode is over: take() returns at once
   virtual bool ready() = 0;
 };
@@ -75,13 +84,19 @@ class Texture : public Ref {
   bool isPending() const { return pending_ != nullptr; }
   // pending, but its pixels are there to be taken in without waiting
   bool isReadyToSettle() const { return pending_ && pending_->ready(); }
+  // work on the pixels put off until the first look at them, run in the order given (a render
+  // target's drawing that waits for pictures still decoding)
+  void deferUntilLooked(std::function<void()> work) { deferred_.push_back(std::move(work)); }
+  bool hasDeferredWork() const { return !deferred_.empty(); }
+  // forgets the work put off (the pixels are about to be cleared anyway)
+  void dropDeferredWork() { deferred_.clear(); }
   // its pixels turned out broken when they were taken in
   bool isBroken() const { return broken_; }
   // made blank to be drawn into (render targets): its pixels change while it is shown, where a
   // decoded picture's never do
   bool isRenderTarget() const { return renderTarget_; }
-  // takes pending pixels in, waiting for them; false when they turned out broken (the picture
-  // then stores nothing and draws nothing)
+  // takes pending pixels in, waiting for them, and runs the work put off; false when the
+  // pixels turned out broken (the picture then stores nothing and draws nothing)
   bool settle();
   // nothing trimmed away and every pixel fully opaque: drawn upright at full strength it hides
   // whatever lies below it (worked out once per version of the pixels)
@@ -89,6 +104,9 @@ class Texture : public Ref {
   // nothing trimmed away and every pixel the same: the one premultiplied colour, else 0 with
   // `uniform` false (a plain dimming layer draws as a filled rectangle)
   uint32_t uniformColor(bool& uniform) const;
+  // works out isOpaque and uniformColor for a whole picture's pixels (decoders do it as they go)
+  static void analysePixels(const PixelRect& stored, int width, int height,
+                            const std::vector<uint32_t>& pixels, bool& opaque, bool& uniform);
 
   // compositor-private cache slot (a pixman image); freed with the texture
   void* backendImage = nullptr;
@@ -104,7 +122,7 @@ class Texture : public Ref {
   // reading the pixels of a texture whose pixels are still on their way is still reading:
   // they are taken in first (the texture object itself is never const)
   void settled() const {
-    if (pending_) const_cast<Texture*>(this)->settle();
+    if (pending_ || !deferred_.empty()) const_cast<Texture*>(this)->settle();
   }
 
   uint64_t version_ = 0;
@@ -115,6 +133,7 @@ class Texture : public Ref {
   mutable uint64_t analysedVersion_ = ~0ull;
   mutable bool opaque_ = false, uniform_ = false;
   std::shared_ptr<PendingPixels> pending_;
+  std::vector<std::function<void()>> deferred_;
   bool broken_ = false;
   bool renderTarget_ = false;
 };

@@ -34,8 +34,12 @@ class DecodeJob final : public PendingPixels {
     std::vector<uint8_t>().swap(bytes_);
     bool ok = tex != nullptr;
     if (tex) {
-      stored_ = tex->stored();
-      pixels_ = std::move(tex->pixelVector());
+      result_.stored = tex->stored();
+      result_.pixels = std::move(tex->pixelVector());
+      // worked out here rather than by the first frame that draws the picture
+      Texture::analysePixels(result_.stored, tex->width(), tex->height(), result_.pixels,
+                             result_.opaque, result_.uniform);
+      result_.analysed = true;
     } else if (content_) {
       content_->reportBroken(name_, why);
     }
@@ -50,12 +54,11 @@ class DecodeJob final : public PendingPixels {
     std::lock_guard lock(mutex_);
     return state_ == State::Done;
   }
-  bool take(PixelRect& stored, std::vector<uint32_t>& pixels) override {
+  bool take(DecodedPixels& out) override {
     if (claim()) run();
     std::unique_lock lock(mutex_);
     done_.wait(lock, [&] { return state_ == State::Done; });
-    stored = stored_;
-    pixels = std::move(pixels_);
+    out = std::move(result_);
     return ok_;
   }
 
@@ -68,8 +71,7 @@ class DecodeJob final : public PendingPixels {
   std::condition_variable done_;
   State state_ = State::Queued;
   bool ok_ = false;
-  PixelRect stored_;
-  std::vector<uint32_t> pixels_;
+  DecodedPixels result_;
 };
 
 // large pixel buffers go straight back to the system when freed, so the memory of the pictures

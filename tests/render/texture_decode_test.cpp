@@ -7,6 +7,7 @@
 
 #include "PixelTestUtil.h"
 #include "SceneStage.h"
+#include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/TextureCache.h"
 #include "engine/services/Content.h"
@@ -114,4 +115,47 @@ TEST_F(TextureDecodeTest, TrimForgetsWhatNothingHoldsAndKeepsTheMostUsed) {
   EXPECT_EQ(cache.byteSize(), 32u * 32u * 4u);
   // a forgotten picture is read again when asked for
   EXPECT_EQ(cache.get("map.png")->pixelAt(0, 0), kGreen);
+}
+
+TEST_F(TextureDecodeTest, DrawingIntoATargetWaitsForItsPicturesUntilTheTargetIsLookedAt) {
+  SceneStage stage(32, 32);
+  stage.writeSolid("face.png", 32, 32, kBlue);
+  stage.writeSolid("dot.png", 4, 4, kWhite);
+  auto face = Sprite::create("face.png");  // still decoding
+  face->setPosition(16, 16);
+  stage.scene->addChild(face);
+  auto target = RenderTexture::create(32, 32);
+  target->setPosition(16, 16);
+  stage.scene->addChild(target);
+  target->begin();
+  target->drawNode(face.get());
+  target->end();
+  face->setPosition(100, 100);  // moved after the drawing: the drawing keeps where it was
+  EXPECT_TRUE(target->getTexture()->hasDeferredWork() || !face->getTexture()->isPending());
+  EXPECT_FLOAT_EQ(target->coverage(), 1.0f);  // a look at the pixels does the drawing
+  EXPECT_FALSE(target->getTexture()->hasDeferredWork());
+
+  // a clear throws away drawing still put off
+  auto second = RenderTexture::create(32, 32);
+  stage.scene->addChild(second);
+  auto dot = Sprite::create("dot.png");
+  dot->setPosition(8, 8);
+  second->begin();
+  second->drawNode(dot.get());
+  second->end();
+  second->clear();
+  EXPECT_FLOAT_EQ(second->coverage(), 0.0f);
+
+  // another target drawn in is read as it is at the time of drawing
+  auto copy = RenderTexture::create(32, 32);
+  stage.scene->addChild(copy);
+  auto fresh = Sprite::create("dot.png");
+  fresh->setPosition(24, 24);
+  copy->begin();
+  copy->drawNode(fresh.get());     // put off: the dot is decoding
+  copy->drawNode(target.get());    // a render target: everything is drawn now, in order
+  copy->end();
+  EXPECT_FALSE(copy->getTexture()->hasDeferredWork());
+  target->clear();
+  EXPECT_FLOAT_EQ(copy->coverage(), 1.0f);
 }
