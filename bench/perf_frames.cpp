@@ -60,11 +60,16 @@ void drawFrames(benchmark::State& state, perf::Moment m, int w, int h, Drawer dr
     bv::Compositor comp;
     bv::Framebuffer fb;
     fb.resize(r.width, r.height);
-    for (auto _ : state) {
+    auto drawNext = [&] {
       const perf::RecordedFrame& f = r.frames[pingPong(step++, r.frames.size())];
       for (bv::Texture* t : f.touched) t->touch();
       if (drawer == Drawer::EngineFull) fb.invalidate();
       comp.compose(f.list, r.view, fb);
+    };
+    // the frame loop has been drawing the moment for a while: its copies and backdrop are made
+    for (size_t k = 0; k < 2 * r.frames.size(); ++k) drawNext();
+    for (auto _ : state) {
+      drawNext();
       benchmark::DoNotOptimize(fb.pixels.data());
     }
   }

@@ -81,12 +81,17 @@ void drawPulse(benchmark::State& state, int w, int h, bool full) {
   bv::Framebuffer fb;
   fb.resize(r.width, r.height);
   size_t step = 0;
-  for (auto _ : state) {
+  auto drawNext = [&] {
     // forwards, then backwards
     size_t n = r.frames.size(), period = 2 * (n - 1), k = step++ % period;
     const perf::RecordedFrame& f = r.frames[k < n ? k : period - k];
     if (full) fb.invalidate();
     comp.compose(f.list, r.view, fb);
+  };
+  // drawn for a while first, as the frame loop would have: its copies and backdrop are made
+  for (int k = 0; k < 60; ++k) drawNext();
+  for (auto _ : state) {
+    drawNext();
     benchmark::DoNotOptimize(fb.pixels.data());
   }
   state.counters["items"] = double(r.frames[0].list.items.size());

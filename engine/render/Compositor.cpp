@@ -32,10 +32,11 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
     }
   }
 
-  bool incremental = clearFirst && target.stamp != 0 && target.stamp == lastStamp &&
-                     view == lastView && w == lastW && h == lastH;
+  const bool sameView = view == lastView && w == lastW && h == lastH;
+  bool incremental = clearFirst && target.stamp != 0 && target.stamp == lastStamp && sameView;
   std::vector<Box> damage;
   if (incremental) damageBetween(list, damage);
+  followBackdrop(list, sameView);
   lastTextures.clear();
   for (const Seen& seen : last)
     if (seen.texture) lastTextures.insert(seen.texture.get());
@@ -108,7 +109,20 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
   }
 
   uint32_t* px = target.pixels.data();
-  if (clearFirst && !covered) {
+  const size_t behind = backdropFor(list, incremental, start, w, h);
+  if (behind > 0) {
+    // what the leading items drew, as they drew it, in place of drawing them again
+    const uint32_t* from = backdrop.pixels.data();
+    if (partial) {
+      for (const Box& b : rects)
+        for (int y = b.y0; y < b.y1; ++y)
+          std::copy_n(from + size_t(y) * size_t(w) + size_t(b.x0), size_t(b.x1 - b.x0),
+                      px + size_t(y) * size_t(w) + size_t(b.x0));
+    } else {
+      std::copy(backdrop.pixels.begin(), backdrop.pixels.end(), target.pixels.begin());
+    }
+    start = behind;
+  } else if (clearFirst && !covered) {
     if (partial)
       for (const Box& b : rects) pixman_fill(px, w, 32, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, 0);
     else
@@ -129,6 +143,91 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
     // drawn over pixels nobody described: the next frame starts afresh
     target.stamp = lastStamp = 0;
   }
+}
+
+void Compositor::Impl::dropBackdrop() {
+  backdrop.count = 0;
+  backdrop.stale.clear();
+  std::vector<uint32_t>().swap(backdrop.pixels);
+}
+
+void Compositor::Impl::followBackdrop(const DrawList& list, bool sameView) {
+  const auto& now = list.items;
+  size_t same = 0;
+  if (sameView)
+    while (same < now.size() && same < last.size() && match(last[same], now[same]) == Match::Same)
+      ++same;
+  backdrop.history.push_back(same);
+  if (backdrop.history.size() > kBackdropFrames)
+    backdrop.history.erase(backdrop.history.begin());
+
+  backdrop.stale.clear();
+  if (backdrop.count == 0 || same >= backdrop.count) return;
+  // mended more often than the choice allowed for: the run it holds no longer keeps still
+  if (backdrop.history.size() == kBackdropFrames &&
+      std::count_if(backdrop.history.begin(), backdrop.history.end(),
+                    [&](size_t v) { return v < backdrop.count; }) > long(kBackdropFrames / 4)) {
+    dropBackdrop();
+    return;
+  }
+  if (!sameView || now.size() < backdrop.count || last.size() < backdrop.count) {
+    dropBackdrop();
+    return;
+  }
+  // item by item in place: where neither the old item nor the new one at an index reaches, the
+  // items it holds draw as before
+  Region changed;
+  for (size_t k = same; k < backdrop.count; ++k) {
+    Match m = match(last[k], now[k]);
+    if (m == Match::Same) continue;
+    const Plan& p = plans[k];
+    if (m == Match::Repainted && p.kind == Plan::Kind::Picture && last[k].box.x0 == p.box.x0 &&
+        last[k].box.y0 == p.box.y0 && last[k].box.x1 == p.box.x1 && last[k].box.y1 == p.box.y1) {
+      changed.add(changedBox(*now[k].texture, last[k].version, p));
+    } else {
+      changed.add(last[k].box);
+      changed.add(p.box);
+    }
+  }
+  backdrop.stale = changed.boxes();
+  int64_t area = 0;
+  for (const Box& b : backdrop.stale) area += b.area();
+  // mending most of it costs what making it afresh does
+  if (area * 2 > int64_t(lastW) * int64_t(lastH)) dropBackdrop();
+}
+
+size_t Compositor::Impl::backdropFor(const DrawList& list, bool incremental, size_t start, int w,
+                                     int h) {
+  auto drawLeading = [&](size_t count, const std::vector<Box>* clip) {
+    pixman_image_t* dst =
+        pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, backdrop.pixels.data(), w * 4);
+    for (size_t k = 0; k < count; ++k)
+      draw(list.items[k], plans[k], dst, backdrop.pixels.data(), w, h, clip,
+           copyFor(list.items[k], plans[k], w, h));
+    pixman_image_unref(dst);
+  };
+  if (backdrop.count > 0 && !backdrop.stale.empty()) {
+    for (const Box& b : backdrop.stale)
+      pixman_fill(backdrop.pixels.data(), w, 32, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, 0);
+    drawLeading(backdrop.count, &backdrop.stale);
+    backdrop.stale.clear();
+  }
+  // a frame drawn whole on request draws every item
+  if (!incremental) return 0;
+  // the longest leading run that drew the same in three frames out of four lately
+  if (backdrop.history.size() == kBackdropFrames) {
+    std::vector<size_t> sorted = backdrop.history;
+    std::sort(sorted.begin(), sorted.end());
+    const size_t wanted = std::min(sorted[kBackdropFrames / 4], list.items.size());
+    // none is worth keeping when an opaque item past it covers what is drawn
+    if (wanted > backdrop.count && wanted > start) {
+      backdrop.pixels.assign(size_t(w) * size_t(h), 0);
+      drawLeading(wanted, nullptr);
+      backdrop.count = wanted;
+      backdrop.history.clear();
+    }
+  }
+  return backdrop.count > start ? backdrop.count : 0;
 }
 
 void Compositor::Impl::composeInto(const DrawList& list, const AffineTransform& viewIn,

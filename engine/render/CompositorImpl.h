@@ -270,6 +270,23 @@ struct Compositor::Impl {
   std::unique_ptr<ResamplePool> pool;  // after `scaled`: its jobs end before the copies go
   uint64_t frame = 0;
 
+  // The leading items of the list (the backgrounds under what moves), composed on their own:
+  // a frame that redraws a part copies them from here and draws only the items after them.
+  // Where one of them changes, it is composed again in that part only.
+  struct Backdrop {
+    std::vector<uint32_t> pixels;  // items [0, count) over clear, the target's size
+    size_t count = 0;              // 0: none held
+    std::vector<Box> stale;        // parts to compose again this frame
+    std::vector<size_t> history;   // leading items drawing the same, frame by frame
+  } backdrop;
+  static constexpr size_t kBackdropFrames = 30;  // frames of history a choice rests on
+  // before `last` is replaced: where the items the backdrop holds changed, or it is dropped
+  void followBackdrop(const DrawList& list, bool sameView);
+  // makes or mends the backdrop for this frame; the items it stands for, 0 when it does not
+  // apply
+  size_t backdropFor(const DrawList& list, bool incremental, size_t start, int w, int h);
+  void dropBackdrop();
+
   Plan plan(const DrawItem& item, const Affine& view, Box limit) const;
   // drawn by our own blends (box by box) rather than by pixman (which takes clip regions)
   static bool ownBlend(const Plan& p, const Scaled* copy, bool havePixels) {

@@ -141,6 +141,78 @@ TEST(CompositorRedraw, RedrawingWhatChangedGivesTheSamePixelsAsAFullRedraw) {
   }
 }
 
+// Backgrounds that stay put for many frames under things that move: the compositor keeps them
+// composed aside and redraws only what lies over them, mending them where one of them changes.
+TEST(CompositorRedraw, BackgroundsKeptAsideDrawAsAFullRedrawWhateverChangesInThem) {
+  SceneStage stage{kW, kH, kScale};
+  std::vector<std::string> rows;
+  for (int y = 0; y < 139; ++y) {
+    std::string row;
+    for (int x = 0; x < 64; ++x) row += "rgbw"[(x / 2 + y / 3) % 4];
+    rows.push_back(row);
+  }
+  stage.writePicture("sky.png", rows);
+  stage.writePicture("wave1.png", {"bbbbbbbb", "b.b.b.b.", "........"});
+  stage.writePicture("wave2.png", {"........", ".b.b.b.b", "bbbbbbbb"});
+  stage.writePicture("leaf.png", {"gggggggggg..", "gggbbbbggg..", "ggggggggggww"});
+  stage.writePicture("spark.png", {".ww.", "wbbw", "wbbw", ".ww."});
+
+  auto sky = Sprite::create("sky.png");
+  sky->setPosition(32, 69.5f);
+  stage.scene->addChild(sky);
+  auto wave = Sprite::create("wave1.png");
+  wave->setPosition(30, 40.25f);
+  wave->setScale(4);
+  stage.scene->addChild(wave);
+  std::vector<Sprite*> leaves;
+  for (int i = 0; i < 4; ++i) {
+    auto leaf = Sprite::create("leaf.png");
+    leaf->setPosition(10.5f + float(i) * 13, 90 + float(i) * 7);
+    leaf->setScale(1.5f + float(i) * 0.25f);
+    leaf->setOpacity(uint8_t(150 + i * 30));
+    leaves.push_back(leaf.get());
+    stage.scene->addChild(leaf);
+  }
+  // over them, every frame: a spinner and a drifting additive spark
+  auto spinner = Sprite::create("leaf.png");
+  spinner->setPosition(40, 100);
+  spinner->setScale(2);
+  spinner->runAction(repeatForever(rotateBy(2.0, -360)));
+  stage.scene->addChild(spinner, 5);
+  auto spark = Sprite::create("spark.png");
+  spark->setBlendFunc(BlendFunc::additive());
+  spark->setScale(2.5f);
+  stage.scene->addChild(spark, 6);
+
+  Compositor incremental;
+  Framebuffer kept;
+  kept.resize(kW, kH);
+  Ptr<Sprite> lifted;
+  for (int frame = 0; frame < 240; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    spark->setPosition(5 + float(frame % 50), 20 + float(frame % 30) * 0.7f);
+    // the water's picture swaps now and then, as an animation between long still spells
+    if (frame % 23 == 0) wave->setPicture(frame % 46 == 0 ? "wave2.png" : "wave1.png");
+    if (frame == 70) leaves[1]->setColor({255, 100, 100});
+    if (frame == 100) {
+      // one taken out: every later item moves up a place
+      lifted = leaves[2];
+      leaves[2]->removeFromParent();
+    }
+    if (frame == 130) stage.scene->addChild(lifted);
+    if (frame == 160) sky->setPosition(33, 69.5f);  // most of what it holds changes
+    if (frame == 200) stage.scene->setScale(1, 0.9f);  // the banner squeeze
+    stage.director->step(1.0 / 60.0);
+    DrawList list;
+    stage.director->drawFrame(list);
+    incremental.compose(list, screenView(kH, kScale), kept);
+    Framebuffer full;
+    full.resize(kW, kH);
+    Compositor().compose(list, screenView(kH, kScale), full);
+    ASSERT_EQ(differing(kept, full), 0u);
+  }
+}
+
 TEST(CompositorRedraw, PixelsOutsideWhatChangedAreLeftAlone) {
   Busy s;
   s.walker->stopAllActions();
