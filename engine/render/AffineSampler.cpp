@@ -255,7 +255,11 @@ __attribute__((target("avx2"))) void segmentWide(const Pixels& src, const Segmen
     }
     __m256i s = _mm256_or_si256(rb, _mm256_slli_epi32(ag, 8));
     int* out = reinterpret_cast<int*>(g.out + x);
-    __m256i d = _mm256_maskload_epi32(out, live);
+    // masked loads and stores only where the segment ends: elsewhere they cost several times
+    // a plain one on some machines
+    const bool whole = x + 8 <= g.xe;
+    __m256i d = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(out))
+                      : _mm256_maskload_epi32(out, live);
     __m256i result;
     if (blend == Blend::Add) {
       result = _mm256_adds_epu8(s, d);
@@ -267,7 +271,10 @@ __attribute__((target("avx2"))) void segmentWide(const Pixels& src, const Segmen
       __m256i dag = scaleWide(_mm256_and_si256(_mm256_srli_epi32(d, 8), low), ia);
       result = _mm256_adds_epu8(s, _mm256_or_si256(drb, _mm256_slli_epi32(dag, 8)));
     }
-    _mm256_maskstore_epi32(out, live, result);
+    if (whole)
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), result);
+    else
+      _mm256_maskstore_epi32(out, live, result);
   }
 }
 // one group of up to eight pixels: `s` (strength applied) blended onto the target's pixels
