@@ -109,7 +109,7 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
   }
 
   uint32_t* px = target.pixels.data();
-  const size_t behind = backdropFor(list, incremental, start, w, h);
+  const size_t behind = backdropFor(list, incremental, partial, start, w, h);
   if (behind > 0) {
     // what the leading items drew, as they drew it, in place of drawing them again
     const uint32_t* from = backdrop.pixels.data();
@@ -146,9 +146,9 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
 }
 
 void Compositor::Impl::dropBackdrop() {
+  // the pixels stay allocated: the next scene's backdrop is likely the same size
   backdrop.count = 0;
   backdrop.stale.clear();
-  std::vector<uint32_t>().swap(backdrop.pixels);
 }
 
 void Compositor::Impl::followBackdrop(const DrawList& list, bool sameView) {
@@ -157,6 +157,9 @@ void Compositor::Impl::followBackdrop(const DrawList& list, bool sameView) {
   if (sameView)
     while (same < now.size() && same < last.size() && match(last[same], now[same]) == Match::Same)
       ++same;
+  // not even the first item the same (another scene, another view): what came before says
+  // nothing about these items
+  if (same == 0) backdrop.history.clear();
   backdrop.history.push_back(same);
   if (backdrop.history.size() > kBackdropFrames)
     backdrop.history.erase(backdrop.history.begin());
@@ -196,8 +199,8 @@ void Compositor::Impl::followBackdrop(const DrawList& list, bool sameView) {
   if (area * 2 > int64_t(lastW) * int64_t(lastH)) dropBackdrop();
 }
 
-size_t Compositor::Impl::backdropFor(const DrawList& list, bool incremental, size_t start, int w,
-                                     int h) {
+size_t Compositor::Impl::backdropFor(const DrawList& list, bool incremental, bool partial,
+                                     size_t start, int w, int h) {
   auto drawLeading = [&](size_t count, const std::vector<Box>* clip) {
     pixman_image_t* dst =
         pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, backdrop.pixels.data(), w * 4);
@@ -214,14 +217,18 @@ size_t Compositor::Impl::backdropFor(const DrawList& list, bool incremental, siz
   }
   // a frame drawn whole on request draws every item
   if (!incremental) return 0;
-  // the longest leading run that drew the same in three frames out of four lately
-  if (backdrop.history.size() == kBackdropFrames) {
+  // the longest leading run that drew the same in three frames out of four lately, made in a
+  // frame drawn whole: there it costs one copy more, where in a frame that redraws a part it
+  // would cost drawing the items behind everywhere
+  if (!partial && backdrop.history.size() == kBackdropFrames) {
     std::vector<size_t> sorted = backdrop.history;
     std::sort(sorted.begin(), sorted.end());
     const size_t wanted = std::min(sorted[kBackdropFrames / 4], list.items.size());
-    // none is worth keeping when an opaque item past it covers what is drawn
-    if (wanted > backdrop.count && wanted > start) {
-      backdrop.pixels.assign(size_t(w) * size_t(h), 0);
+    // one item alone is drawn about as fast as copied; and none is worth keeping when an opaque
+    // item past it covers what is drawn
+    if (wanted >= 2 && wanted > backdrop.count && wanted > start) {
+      backdrop.pixels.resize(size_t(w) * size_t(h));
+      std::fill(backdrop.pixels.begin(), backdrop.pixels.end(), 0u);
       drawLeading(wanted, nullptr);
       backdrop.count = wanted;
       backdrop.history.clear();

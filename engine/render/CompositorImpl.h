@@ -284,7 +284,8 @@ struct Compositor::Impl {
   void followBackdrop(const DrawList& list, bool sameView);
   // makes or mends the backdrop for this frame; the items it stands for, 0 when it does not
   // apply
-  size_t backdropFor(const DrawList& list, bool incremental, size_t start, int w, int h);
+  size_t backdropFor(const DrawList& list, bool incremental, bool partial, size_t start, int w,
+                     int h);
   void dropBackdrop();
 
   Plan plan(const DrawItem& item, const Affine& view, Box limit) const;

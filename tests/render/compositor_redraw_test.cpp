@@ -184,12 +184,22 @@ TEST(CompositorRedraw, BackgroundsKeptAsideDrawAsAFullRedrawWhateverChangesInThe
   spark->setScale(2.5f);
   stage.scene->addChild(spark, 6);
 
+  // a fade over all of it now and then: frames drawn whole, where the backgrounds are set aside
+  stage.writePicture("dim.png", {"bb", "bb"});
+  auto dim = Sprite::create("dim.png");
+  dim->setPosition(32, 69.5f);
+  dim->setScale(40, 70);
+  stage.scene->addChild(dim, 10);
+  auto fading = [](int frame) { return frame < 45 || (frame >= 165 && frame < 200); };
+
   Compositor incremental;
   Framebuffer kept;
   kept.resize(kW, kH);
   Ptr<Sprite> lifted;
   for (int frame = 0; frame < 240; ++frame) {
     SCOPED_TRACE("frame " + std::to_string(frame));
+    dim->setVisible(fading(frame));
+    dim->setOpacity(uint8_t(40 + (frame * 7) % 160));
     spark->setPosition(5 + float(frame % 50), 20 + float(frame % 30) * 0.7f);
     // the water's picture swaps now and then, as an animation between long still spells
     if (frame % 23 == 0) wave->setPicture(frame % 46 == 0 ? "wave2.png" : "wave1.png");
