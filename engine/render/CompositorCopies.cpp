@@ -14,7 +14,9 @@ Compositor::Impl::Scaled* Compositor::Impl::copyFor(const DrawItem& item, const 
   Scaled& s = *it->second;
   const Texture& tex = *item.texture;
   if (s.job) {
-    // made ahead on a worker (waiting for it costs no more than making it here)
+    // still being made on a worker: this frame draws the picture directly, which costs about
+    // what making the copy does, rather than wait for it
+    if (!s.job->done()) return nullptr;
     s.pixels = s.job->take();
     s.job = nullptr;
     s.image = pixman_image_create_bits(PIXMAN_a8r8g8b8, s.box.x1 - s.box.x0, s.box.y1 - s.box.y0,
@@ -25,10 +27,13 @@ Compositor::Impl::Scaled* Compositor::Impl::copyFor(const DrawItem& item, const 
   if (s.image) {
     fresh = s.box & changedBox(tex, s.version, p);
   } else {
-    // a picture seen in this place for the first time waits a frame: it may be moving. Not
-    // so a picture the last frame did not show at all while the whole frame is drawn anyway
-    // (a scene's first frames): then the copy costs about what drawing it directly would.
-    if (s.sightings < 2 && !(fullRedraw && !lastTextures.count(&tex))) return nullptr;
+    // a picture seen in this place for the first time waits a frame: it may be moving. A
+    // picture the last frame did not show at all in a frame drawn whole (a scene's first) has
+    // its copy made on a worker meanwhile, for the frames to come.
+    if (s.sightings < 2) {
+      if (fullRedraw && !lastTextures.count(&tex)) startCopy(s, item, p, Box{0, 0, w, h});
+      return nullptr;
+    }
     Box box = centresOf(p.m, p.src.width, p.src.height) & Box{0, 0, w, h};
     size_t bytes = size_t(box.area()) * 4;
     size_t budget = std::max<size_t>(size_t(16) << 20, size_t(w) * size_t(h) * 4 * 5);

@@ -51,6 +51,11 @@ std::vector<uint32_t> ResampleJob::take() {
   return std::move(pixels_);
 }
 
+bool ResampleJob::done() {
+  std::lock_guard lock(mutex_);
+  return state_ == State::Done;
+}
+
 ResamplePool::ResamplePool() {
   // a share of the cores the picture decoders leave; the main thread helps when it must
   unsigned n = std::thread::hardware_concurrency();

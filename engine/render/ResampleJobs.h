@@ -34,6 +34,8 @@ class ResampleJob {
   void run();
   // the pixels, waiting for them (or making them here when no worker has started)
   std::vector<uint32_t> take();
+  // whether take() would return at once
+  bool done();
 
  private:
   enum class State { Queued, Running, Done };
