@@ -1,7 +1,8 @@
 // One reference frame of the game, for counting its instructions under callgrind, which does not
 // change with the machine's load:
 //
-//   valgrind --tool=callgrind --instr-atstart=no bench_perf_reference_frame map 1080x2340
+//   valgrind --tool=callgrind --instr-atstart=no --fair-sched=yes
+//            bench_perf_reference_frame map 1080x2340
 //
 // The game is driven to the moment (the level map after its opening scroll, or a level a few
 // seconds into its own autoplay), every frame drawn from a second before it as the frame loop
