@@ -18,6 +18,18 @@ namespace {
 constexpr int kW = 108, kH = 234;
 constexpr float kScale = 1.6875f;
 
+// a 64 x 139 picture, opaque and in diagonal stripes of four colours, so that a picture drawn a
+// pixel off would show
+std::vector<std::string> diagonals(int across, int down) {
+  std::vector<std::string> rows;
+  for (int y = 0; y < 139; ++y) {
+    std::string row;
+    for (int x = 0; x < 64; ++x) row += "rgbw"[(x / across + y / down) % 4];
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 struct Busy {
   SceneStage stage{kW, kH, kScale};
   Sprite* button = nullptr;
@@ -26,14 +38,7 @@ struct Busy {
   Sprite* below = nullptr;
 
   Busy() {
-    // opaque and patterned, so that a picture drawn a pixel off would show
-    std::vector<std::string> rows;
-    for (int y = 0; y < 139; ++y) {
-      std::string row;
-      for (int x = 0; x < 64; ++x) row += "rgbw"[(x / 3 + y / 5) % 4];
-      rows.push_back(row);
-    }
-    stage.writePicture("bg.png", rows);
+    stage.writePicture("bg.png", diagonals(3, 5));
     stage.writePicture("button.png", {"..rrrr..", ".rrggrr.", "rrggggrr", "rrggggrr", "rrggggrr",
                                       "rrggggrr", ".rrggrr.", "..rrrr.."});
     stage.writePicture("spark.png", {".ww.", "wbbw", "wbbw", ".ww."});
@@ -145,13 +150,7 @@ TEST(CompositorRedraw, RedrawingWhatChangedGivesTheSamePixelsAsAFullRedraw) {
 // composed aside and redraws only what lies over them, mending them where one of them changes.
 TEST(CompositorRedraw, BackgroundsKeptAsideDrawAsAFullRedrawWhateverChangesInThem) {
   SceneStage stage{kW, kH, kScale};
-  std::vector<std::string> rows;
-  for (int y = 0; y < 139; ++y) {
-    std::string row;
-    for (int x = 0; x < 64; ++x) row += "rgbw"[(x / 2 + y / 3) % 4];
-    rows.push_back(row);
-  }
-  stage.writePicture("sky.png", rows);
+  stage.writePicture("sky.png", diagonals(2, 3));
   stage.writePicture("wave1.png", {"bbbbbbbb", "b.b.b.b.", "........"});
   stage.writePicture("wave2.png", {"........", ".b.b.b.b", "bbbbbbbb"});
   stage.writePicture("leaf.png", {"gggggggggg..", "gggbbbbggg..", "ggggggggggww"});
