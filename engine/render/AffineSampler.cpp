@@ -133,12 +133,11 @@ BV_WIDE __m256i inRange(__m256i t, __m256i limit) {
                           _mm256_cmpgt_epi32(limit, t));
 }
 
-// mix() in each 16-bit half
+// mix() in each 16-bit half, with one product: (x * (128 - w) + y * w) >> 7 is
+// x + ((y - x) * w >> 7) when the shift floors, and (y - x) * w stays within 16 signed bits
 BV_WIDE __m256i mixWide(__m256i x, __m256i y, __m256i w) {
-  const __m256i one = _mm256_set1_epi16(kWeightOne);
-  __m256i r =
-      _mm256_add_epi16(_mm256_mullo_epi16(x, _mm256_sub_epi16(one, w)), _mm256_mullo_epi16(y, w));
-  return _mm256_srli_epi16(r, kWeightBits);
+  return _mm256_add_epi16(x, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(y, x), w),
+                                               kWeightBits));
 }
 
 // x * a / 255 in each 16-bit half, rounded
