@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "ContentFolderTest.h"
 #include "PixelTestUtil.h"
 #include "engine/render/TextureCache.h"
 #include "engine/services/Content.h"
@@ -13,22 +14,8 @@ using namespace rt;
 
 namespace {
 
-class TextureCacheTest : public ::testing::Test {
+class TextureCacheTest : public ContentFolderTest {
  protected:
-  void writePicture(const std::string& name, int w, int h, uint32_t px) {
-    std::vector<uint32_t> pixels(size_t(w) * size_t(h), px);
-    ASSERT_TRUE(writePng(dir.file(name), pixels.data(), w, h, w));
-  }
-  size_t linesAbout(const std::string& name) const {
-    auto lines = log.lines();
-    return size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-      return l.find("CONTENT: [" + name + "]") != std::string::npos;
-    }));
-  }
-
-  TempDir dir;
-  Log log{false};
-  Content content{dir.path(), &log};
   TextureCache cache{&content, &log};
 };
 
