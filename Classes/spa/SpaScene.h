@@ -187,6 +187,8 @@ class SpaScene : public LevelFrame {
   void cream(int n, bv::Vec2 p);
   void steamer(int n, bv::Vec2 p);
   void spray(int n, bv::Vec2 p);
+  // tool n's picture and tip to the finger at p, each at its offset; the tool's row
+  const spa::ToolDef& follow(int n, bv::Vec2 p);
   // erasing stamps from brushPrev to brushCur; returns where the last one went
   bv::Vec2 paintStroke(bv::Vec2 offset, float distance);
   void startRubSound(const char* file, double busySeconds, bool keepId);

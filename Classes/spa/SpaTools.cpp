@@ -87,6 +87,13 @@ void SpaScene::praise() {
   if (kit::randomInt(1, 2) == 1) rendum_Sound();
 }
 
+const spa::ToolDef& SpaScene::follow(int n, bv::Vec2 p) {
+  const spa::ToolDef& tool = def_.tools[size_t(n - 1)];
+  toolInHand[size_t(n)]->setPosition(p + scaled(tool.hand));
+  toolTip->setPosition(p + scaled(tool.tip));
+  return tool;
+}
+
 void SpaScene::praiseAndEmpty() {
   praise();
   currentTool = 0;
@@ -182,9 +189,7 @@ void SpaScene::soap(int n, Vec2 p) {
 }
 
 void SpaScene::foamShower(int n, Vec2 p) {
-  const spa::ToolDef& tool = def_.tools[size_t(n - 1)];
-  toolInHand[size_t(n)]->setPosition(p + scaled(tool.hand));
-  toolTip->setPosition(p + scaled(tool.tip));
+  const spa::ToolDef& tool = follow(n, p);
   showerFx->setPosition(p + scaled(tool.effect));
   for (bv::Sprite* b : bubble) {
     if (meets(toolTip, b) && b->isVisible() && stepReady) {
@@ -270,9 +275,7 @@ void SpaScene::brush(int n, Vec2 p) {
 // --- rinsing ---
 
 void SpaScene::maskShower(int n, Vec2 p) {
-  const spa::ToolDef& tool = def_.tools[size_t(n - 1)];
-  toolInHand[size_t(n)]->setPosition(p + scaled(tool.hand));
-  toolTip->setPosition(p + scaled(tool.tip));
+  const spa::ToolDef& tool = follow(n, p);
   showerFx->setPosition(p + scaled(tool.effect));
   if (!toolTip->getBoundingBox().intersectsRect(scaledRect(def_.showerFace)) || !stepReady) return;
   bv::Sprite* dirt = tool.dirt ? dirtLayer[size_t(tool.dirt)] : nullptr;
@@ -296,9 +299,7 @@ void SpaScene::maskShower(int n, Vec2 p) {
 }
 
 void SpaScene::dropShower(int n, Vec2 p) {
-  const spa::ToolDef& tool = def_.tools[size_t(n - 1)];
-  toolInHand[size_t(n)]->setPosition(p + scaled(tool.hand));
-  toolTip->setPosition(p + scaled(tool.tip));
+  const spa::ToolDef& tool = follow(n, p);
   showerFx->setPosition(p + scaled(tool.effect));
   if (!toolTip->getBoundingBox().intersectsRect(scaledRect(def_.showerFace)) || !stepReady) return;
   bv::Sprite* dirt = tool.dirt ? dirtLayer[size_t(tool.dirt)] : nullptr;
@@ -326,10 +327,8 @@ void SpaScene::dropShower(int n, Vec2 p) {
 }
 
 void SpaScene::towel(int n, Vec2 p) {
-  const spa::ToolDef& tool = def_.tools[size_t(n - 1)];
+  follow(n, p);
   bv::Sprite* hand = toolInHand[size_t(n)];
-  hand->setPosition(p + scaled(tool.hand));
-  toolTip->setPosition(p + scaled(tool.tip));
   if (!rubSoundBusy) startRubSound("towel_rub.mp3", 0.9, true);
   // the towel picture itself wipes, not the tip
   for (bv::Sprite* d : waterDrop) {
@@ -355,9 +354,7 @@ void SpaScene::towel(int n, Vec2 p) {
 // --- pimples and brows ---
 
 void SpaScene::pimples(int n, Vec2 p) {
-  const spa::ToolDef& tool = def_.tools[size_t(n - 1)];
-  toolInHand[size_t(n)]->setPosition(p + scaled(tool.hand));
-  toolTip->setPosition(p + scaled(tool.tip));
+  follow(n, p);
   bool popped = false;
   for (bv::Sprite* pm : pimple) {
     if (!meets(toolTip, pm) || !pm->isVisible()) continue;
@@ -383,10 +380,8 @@ void SpaScene::pimples(int n, Vec2 p) {
 }
 
 void SpaScene::tweezers(int n, Vec2 p) {
-  const spa::ToolDef& tool = def_.tools[size_t(n - 1)];
+  const spa::ToolDef& tool = follow(n, p);
   bv::Sprite* hand = toolInHand[size_t(n)];
-  hand->setPosition(p + scaled(tool.hand));
-  toolTip->setPosition(p + scaled(tool.tip));
 
   bv::Sprite* brow = nullptr;
   GameHelper* hint = nullptr;
@@ -478,10 +473,8 @@ void SpaScene::steamer(int n, Vec2 p) {
 // --- spray ---
 
 void SpaScene::spray(int n, Vec2 p) {
-  const spa::ToolDef& tool = def_.tools[size_t(n - 1)];
+  const spa::ToolDef& tool = follow(n, p);
   bv::Sprite* hand = toolInHand[size_t(n)];
-  hand->setPosition(p + scaled(tool.hand));
-  toolTip->setPosition(p + scaled(tool.tip));
   if (sprayFx) sprayFx->setPosition(p + scaled(tool.effect));
   if (!toolTip->getBoundingBox().intersectsRect(scaledRect(def_.sprayFace))) return;
   // the cool-down limits the puff and its sound, never the progress
