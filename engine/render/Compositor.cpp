@@ -123,10 +123,16 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
     }
     start = behind;
   } else if (clearFirst && !covered) {
+    // cleared where no large opaque item will paint over it anyway (backgrounds in pieces)
+    Region clear;
     if (partial)
-      for (const Box& b : rects) pixman_fill(px, w, 32, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, 0);
+      for (const Box& b : rects) clear.add(b);
     else
-      std::fill(target.pixels.begin(), target.pixels.end(), 0u);
+      clear.add(whole);
+    for (size_t k = start; k < plans.size(); ++k)
+      if (plans[k].hides && plans[k].box.area() >= kLargeItem) clear.subtract(plans[k].box);
+    for (const Box& b : clear.boxes())
+      pixman_fill(px, w, 32, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, 0);
   }
   pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, px, w * 4);
   for (size_t k = start; k < plans.size(); ++k) {

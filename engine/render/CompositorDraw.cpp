@@ -255,7 +255,10 @@ void Compositor::Impl::drawIn(const DrawItem& item, const Plan& p, pixman_image_
       pixman_color_t c = color16(a, a, a, a);
       mask = pixman_image_create_solid_fill(&c);
     }
-    pixman_image_composite32(p.op, img, mask, dst, srcX, srcY, 0, 0, r.x0, r.y0, rw, rh);
+    // an opaque picture over what lies below leaves exactly its own pixels: no need to read
+    // the target
+    const pixman_op_t op = p.hides ? PIXMAN_OP_SRC : p.op;
+    pixman_image_composite32(op, img, mask, dst, srcX, srcY, 0, 0, r.x0, r.y0, rw, rh);
     if (mask) pixman_image_unref(mask);
   } else {
     // tint multiplies colour but not coverage, so it cannot ride on the mask of the final blend:

@@ -171,6 +171,13 @@ struct Region {
     if (!b.empty())
       pixman_region32_union_rect(&r, &r, b.x0, b.y0, unsigned(b.x1 - b.x0), unsigned(b.y1 - b.y0));
   }
+  void subtract(const Box& b) {
+    if (b.empty()) return;
+    pixman_region32_t cut;
+    pixman_region32_init_rect(&cut, b.x0, b.y0, unsigned(b.x1 - b.x0), unsigned(b.y1 - b.y0));
+    pixman_region32_subtract(&r, &r, &cut);
+    pixman_region32_fini(&cut);
+  }
   Box extents() const {
     const pixman_box32_t* e = pixman_region32_extents(&r);
     return {e->x1, e->y1, e->x2, e->y2};
@@ -279,7 +286,8 @@ struct Compositor::Impl {
     std::vector<Box> stale;        // parts to compose again this frame
     std::vector<size_t> history;   // leading items drawing the same, frame by frame
   } backdrop;
-  static constexpr size_t kBackdropFrames = 30;  // frames of history a choice rests on
+  static constexpr size_t kBackdropFrames = 30;
+  static constexpr int64_t kLargeItem = 64 * 64;  // pixels: worth a region operation  // frames of history a choice rests on
   // before `last` is replaced: where the items the backdrop holds changed, or it is dropped
   void followBackdrop(const DrawList& list, bool sameView);
   // makes or mends the backdrop for this frame; the items it stands for, 0 when it does not

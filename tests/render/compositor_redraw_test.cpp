@@ -271,6 +271,41 @@ TEST(CompositorRedraw, AFrameNothingChangedInLeavesThePixelsAsTheyAre) {
   EXPECT_EQ(differing(fb, before), 0u);
 }
 
+// A background in opaque pieces is not cleared under first; what lies between and beside the
+// pieces still is, whatever the framebuffer held before.
+TEST(CompositorRedraw, AFrameOnOldPixelsClearsWhatNoOpaquePiecePaints) {
+  SceneStage stage{kW, kH, kScale};
+  stage.writePicture("top.png", diagonals(2, 3));
+  stage.writePicture("leaf.png", {"gggggggggg..", "gggbbbbggg..", "ggggggggggww"});
+  // two halves with a gap of a few pixels between them and none below the lower one
+  auto top = Sprite::create("top.png");
+  top->setScale(1, 0.45f);
+  top->setPosition(32, 138.7f - 139 * 0.45f / 2);
+  stage.scene->addChild(top);
+  auto bottom = Sprite::create("top.png");
+  bottom->setScale(0.8f, 0.4f);
+  bottom->setPosition(30.5f, 30.25f);
+  stage.scene->addChild(bottom);
+  auto leaf = Sprite::create("leaf.png");
+  leaf->setPosition(20, 70);
+  leaf->setScale(3);
+  leaf->setOpacity(140);  // over the gap: blended onto what the clear left
+  stage.scene->addChild(leaf);
+  stage.director->step(1.0 / 60.0);
+  DrawList list;
+  stage.director->drawFrame(list);
+
+  Framebuffer old;
+  old.resize(kW, kH);
+  std::fill(old.pixels.begin(), old.pixels.end(), argb(255, 7, 7, 7));
+  Compositor().compose(list, screenView(kH, kScale), old);
+  Framebuffer fresh;
+  fresh.resize(kW, kH);
+  Compositor().compose(list, screenView(kH, kScale), fresh);
+  EXPECT_EQ(differing(old, fresh), 0u);
+  EXPECT_EQ(at(fresh, 2, kH - 1), 0u);  // below the lower half: cleared
+}
+
 TEST(CompositorRedraw, OtherTargetsAndViewsGetAFullRedraw) {
   Busy s;
   Compositor comp;
