@@ -56,42 +56,16 @@ bool ResampleJob::done() {
   return state_ == State::Done;
 }
 
-ResamplePool::ResamplePool() {
-  // a share of the cores the picture decoders leave; the main thread helps when it must
+namespace {
+
+// a share of the cores the picture decoders leave; the main thread helps when it must
+unsigned resampleThreads() {
   unsigned n = std::thread::hardware_concurrency();
-  n = std::clamp(n > 2 ? n / 2 : 1u, 1u, 3u);
-  for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
+  return std::clamp(n > 2 ? n / 2 : 1u, 1u, 3u);
 }
 
-ResamplePool::~ResamplePool() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  wake_.notify_all();
-  for (auto& t : workers_) t.join();
-}
+}  // namespace
 
-void ResamplePool::push(std::shared_ptr<ResampleJob> job) {
-  {
-    std::lock_guard lock(mutex_);
-    queue_.push_back(std::move(job));
-  }
-  wake_.notify_one();
-}
-
-void ResamplePool::work() {
-  for (;;) {
-    std::shared_ptr<ResampleJob> job;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-      if (queue_.empty()) return;
-      job = std::move(queue_.front());
-      queue_.pop_front();
-    }
-    if (job->claim()) job->run();
-  }
-}
+ResamplePool::ResamplePool() : WorkerPool(resampleThreads()) {}
 
 }  // namespace bv

@@ -10,11 +10,12 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include "engine/render/WorkerPool.h"
 
 namespace bv {
 
@@ -49,22 +50,10 @@ class ResampleJob {
   std::vector<uint32_t> pixels_;
 };
 
-class ResamplePool {
+// the workers making copies, as many as the picture decoders leave cores for
+class ResamplePool : public WorkerPool<ResampleJob> {
  public:
   ResamplePool();
-  // every queued job is done before the threads end
-  ~ResamplePool();
-  ResamplePool(const ResamplePool&) = delete;
-  ResamplePool& operator=(const ResamplePool&) = delete;
-  void push(std::shared_ptr<ResampleJob> job);
-
- private:
-  void work();
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::shared_ptr<ResampleJob>> queue_;
-  bool stopping_ = false;
-  std::vector<std::thread> workers_;
 };
 
 }  // namespace bv

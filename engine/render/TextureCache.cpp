@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <thread>
 
+#include "engine/render/WorkerPool.h"
 #include "engine/services/Content.h"
 #include "engine/services/Log.h"
 
@@ -83,51 +83,16 @@ void returnLargeBuffersToTheSystem() {
 
 }  // namespace
 
-// worker threads taking decode jobs in order; a job someone needs at once is done by them
-class TextureCache::Decoder {
- public:
-  Decoder() {
-    // leave a core to the main thread; two workers at most on a small machine
-    unsigned n = std::thread::hardware_concurrency();
-    n = std::clamp(n > 1 ? n - 1 : 1u, 1u, 4u);
-    for (unsigned i = 0; i < n; ++i) workers_.emplace_back([this] { work(); });
-  }
-  // every queued job is done before the threads end, so none is left waiting for a worker
-  ~Decoder() {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    wake_.notify_all();
-    for (auto& t : workers_) t.join();
-  }
-  void push(std::shared_ptr<DecodeJob> job) {
-    {
-      std::lock_guard lock(mutex_);
-      queue_.push_back(std::move(job));
-    }
-    wake_.notify_one();
-  }
+// leave a core to the main thread; four workers at most
+static unsigned decodeThreads() {
+  unsigned n = std::thread::hardware_concurrency();
+  return std::clamp(n > 1 ? n - 1 : 1u, 1u, 4u);
+}
 
- private:
-  void work() {
-    for (;;) {
-      std::shared_ptr<DecodeJob> job;
-      {
-        std::unique_lock lock(mutex_);
-        wake_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-        if (queue_.empty()) return;
-        job = std::move(queue_.front());
-        queue_.pop_front();
-      }
-      if (job->claim()) job->run();
-    }
-  }
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::shared_ptr<DecodeJob>> queue_;
-  bool stopping_ = false;
-  std::vector<std::thread> workers_;
+// worker threads taking decode jobs in order; a job someone needs at once is done by them
+class TextureCache::Decoder : public WorkerPool<DecodeJob> {
+ public:
+  Decoder() : WorkerPool(decodeThreads()) {}
 };
 
 TextureCache::TextureCache(Content* content, Log* log) : content_(content), log_(log) {
