@@ -186,18 +186,9 @@ void Compositor::Impl::followBackdrop(const DrawList& list, bool sameView) {
   // item by item in place: where neither the old item nor the new one at an index reaches, the
   // items it holds draw as before
   Region changed;
-  for (size_t k = same; k < backdrop.count; ++k) {
-    Match m = match(last[k], now[k]);
-    if (m == Match::Same) continue;
-    const Plan& p = plans[k];
-    if (m == Match::Repainted && p.kind == Plan::Kind::Picture && last[k].box.x0 == p.box.x0 &&
-        last[k].box.y0 == p.box.y0 && last[k].box.x1 == p.box.x1 && last[k].box.y1 == p.box.y1) {
-      changed.add(changedBox(*now[k].texture, last[k].version, p));
-    } else {
-      changed.add(last[k].box);
-      changed.add(p.box);
-    }
-  }
+  for (size_t k = same; k < backdrop.count; ++k)
+    for (const Box& b : changeBetween(last[k], now[k], plans[k], match(last[k], now[k])))
+      changed.add(b);
   backdrop.stale = changed.boxes();
   int64_t area = 0;
   for (const Box& b : backdrop.stale) area += b.area();

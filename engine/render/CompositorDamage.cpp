@@ -39,6 +39,16 @@ Box Compositor::Impl::changedBox(const Texture& tex, uint64_t version, const Pla
   return Box{b.x0 - 1, b.y0 - 1, b.x1 + 1, b.y1 + 1} & p.box;
 }
 
+std::array<Box, 2> Compositor::Impl::changeBetween(const Seen& was, const DrawItem& item,
+                                                   const Plan& p, Match m) {
+  if (m == Match::Same) return {};
+  const bool samePlace = was.box.x0 == p.box.x0 && was.box.y0 == p.box.y0 &&
+                         was.box.x1 == p.box.x1 && was.box.y1 == p.box.y1;
+  if (m == Match::Repainted && p.kind == Plan::Kind::Picture && samePlace)
+    return {changedBox(*item.texture, was.version, p), Box{}};
+  return {was.box, p.box};
+}
+
 Compositor::Impl::Match Compositor::Impl::match(const Seen& s, const DrawItem& item) const {
   const AffineTransform &a = s.world, &b = item.world;
   bool same = s.texture.get() == item.texture.get() && s.quad == item.quad && a.a == b.a &&
@@ -63,14 +73,7 @@ void Compositor::Impl::damageBetween(const DrawList& list, std::vector<Box>& dam
   const auto& now = list.items;
   auto matched = [&](size_t i, size_t j, Match m) {
     if (m != Match::Repainted) return;
-    const Plan& p = plans[j];
-    if (p.kind == Plan::Kind::Picture && last[i].box.x0 == p.box.x0 && last[i].box.y0 == p.box.y0 &&
-        last[i].box.x1 == p.box.x1 && last[i].box.y1 == p.box.y1) {
-      out(changedBox(*now[j].texture, last[i].version, p));
-    } else {
-      out(last[i].box);
-      out(p.box);
-    }
+    for (const Box& b : changeBetween(last[i], now[j], plans[j], m)) out(b);
   };
   size_t i = 0, j = 0;
   while (i < last.size() && j < now.size()) {

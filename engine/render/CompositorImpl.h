@@ -7,6 +7,7 @@
 #include <pixman.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -315,6 +316,10 @@ struct Compositor::Impl {
   enum class Match { No, Same, Repainted };
   Match match(const Seen& s, const DrawItem& item) const;
   static Box changedBox(const Texture& tex, uint64_t version, const Plan& p);
+  // what an item drawn in last frame's place `was` changes: nothing when it draws the same, the
+  // changed part of a repainted picture that stays put, else its old box and its new one
+  static std::array<Box, 2> changeBetween(const Seen& was, const DrawItem& item, const Plan& p,
+                                          Match m);
   void damageBetween(const DrawList& list, std::vector<Box>& out) const;
   void remember(const DrawList& list);
   void composeFrame(const DrawList& list, const AffineTransform& view, Framebuffer& target,
