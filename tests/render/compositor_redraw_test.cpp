@@ -89,6 +89,14 @@ size_t differing(const Framebuffer& a, const Framebuffer& b) {
   return n;
 }
 
+// the list drawn whole by a compositor of its own onto a cleared framebuffer
+Framebuffer drawnAfresh(const DrawList& list, const AffineTransform& view) {
+  Framebuffer fb;
+  fb.resize(kW, kH);
+  Compositor().compose(list, view, fb);
+  return fb;
+}
+
 }  // namespace
 
 TEST(CompositorRedraw, RedrawingWhatChangedGivesTheSamePixelsAsAFullRedraw) {
@@ -139,10 +147,7 @@ TEST(CompositorRedraw, RedrawingWhatChangedGivesTheSamePixelsAsAFullRedraw) {
     s.stage.director->step(1.0 / 60.0);
     DrawList list = s.list();
     incremental.compose(list, s.view(), kept);
-    Framebuffer full;
-    full.resize(kW, kH);
-    Compositor().compose(list, s.view(), full);
-    ASSERT_EQ(differing(kept, full), 0u);
+    ASSERT_EQ(differing(kept, drawnAfresh(list, s.view())), 0u);
   }
 }
 
@@ -215,10 +220,7 @@ TEST(CompositorRedraw, BackgroundsKeptAsideDrawAsAFullRedrawWhateverChangesInThe
     DrawList list;
     stage.director->drawFrame(list);
     incremental.compose(list, screenView(kH, kScale), kept);
-    Framebuffer full;
-    full.resize(kW, kH);
-    Compositor().compose(list, screenView(kH, kScale), full);
-    ASSERT_EQ(differing(kept, full), 0u);
+    ASSERT_EQ(differing(kept, drawnAfresh(list, screenView(kH, kScale))), 0u);
   }
 }
 
@@ -245,9 +247,7 @@ TEST(CompositorRedraw, PixelsOutsideWhatChangedAreLeftAlone) {
   fb.invalidate();
   s.stage.director->step(1.0 / 60.0);
   comp.compose(s.list(), s.view(), fb);
-  Framebuffer full;
-  full.resize(kW, kH);
-  Compositor().compose(s.list(), s.view(), full);
+  Framebuffer full = drawnAfresh(s.list(), s.view());
   EXPECT_EQ(fb.pixels[corner], full.pixels[corner]);
   EXPECT_NE(fb.pixels[corner], argb(255, 1, 2, 3));
 }
@@ -299,9 +299,7 @@ TEST(CompositorRedraw, AFrameOnOldPixelsClearsWhatNoOpaquePiecePaints) {
   old.resize(kW, kH);
   std::fill(old.pixels.begin(), old.pixels.end(), argb(255, 7, 7, 7));
   Compositor().compose(list, screenView(kH, kScale), old);
-  Framebuffer fresh;
-  fresh.resize(kW, kH);
-  Compositor().compose(list, screenView(kH, kScale), fresh);
+  Framebuffer fresh = drawnAfresh(list, screenView(kH, kScale));
   EXPECT_EQ(differing(old, fresh), 0u);
   EXPECT_EQ(at(fresh, 2, kH - 1), 0u);  // below the lower half: cleared
 }
@@ -318,11 +316,9 @@ TEST(CompositorRedraw, OtherTargetsAndViewsGetAFullRedraw) {
   comp.compose(s.list(), s.view(), b);
   EXPECT_EQ(differing(a, b), 0u);
   // the same framebuffer under another view
-  Framebuffer moved;
-  moved.resize(kW, kH);
   AffineTransform shifted = s.view();
   shifted.tx += 3;
-  Compositor().compose(s.list(), shifted, moved);
+  Framebuffer moved = drawnAfresh(s.list(), shifted);
   comp.compose(s.list(), shifted, a);
   EXPECT_EQ(differing(a, moved), 0u);
   // drawing over existing pixels leaves nothing to compare the next frame with
@@ -400,8 +396,5 @@ TEST(CompositorRedraw, AListGotReadyAheadDrawsAsItWouldHaveDirectly) {
   paint(14);  // painted after its copy was got ready: that part is resampled again
   DrawList list = next.list();
   comp.compose(list, next.view(), fb);
-  Framebuffer direct;
-  direct.resize(kW, kH);
-  Compositor().compose(list, next.view(), direct);
-  EXPECT_EQ(differing(fb, direct), 0u);
+  EXPECT_EQ(differing(fb, drawnAfresh(list, next.view())), 0u);
 }
