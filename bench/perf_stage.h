@@ -17,6 +17,7 @@
 
 #include "app/GameApp.h"
 #include "app/headless/autoplay/Autoplay.h"
+#include "bench/scratch_folder.h"
 #include "engine/render/Compositor.h"
 #include "engine/render/DrawList.h"
 #include "shell/Globals.h"
@@ -25,23 +26,6 @@
 namespace perf {
 
 inline constexpr double kFrame = 1.0 / 60.0;
-
-// a scratch folder, removed with the object; on disk unless TMPDIR says otherwise
-struct ScratchFolder {
-  std::string path;
-  ScratchFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && base[0] ? base : "/var/tmp") + "/bv-perf-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    path = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path, ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-};
 
 // frames as drawn: the draw list and the pictures whose pixels changed before it (render
 // textures), so that a replay can mark them changed again

@@ -1,7 +1,6 @@
 // The first launch writes 2,205 item-lock keys into a fresh settings store: one durable write
 // at a time against the same writes in one batch, and one at a time with the disk waited for.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scratch_folder.h"
 #include "engine/services/SqliteStore.h"
 
 namespace {
@@ -31,22 +31,9 @@ const std::vector<std::pair<std::string, bool>>& firstLaunchKeys() {
   return keys;
 }
 
-// a fresh folder per run, next to the build unless TMPDIR says otherwise (tmpfs would hide
-// what the disk costs)
-struct Folder {
-  std::string path;
-  Folder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && base[0] ? base : "/var/tmp") + "/bv-bench-XXXXXX";
-    if (!mkdtemp(pattern.data())) std::abort();
-    path = pattern;
-  }
-  ~Folder() { std::filesystem::remove_all(path); }
-};
-
 void writeKeys(benchmark::State& state, bool batch, bv::SqliteStore::Sync sync) {
   const auto& keys = firstLaunchKeys();
-  Folder folder;
+  perf::ScratchFolder folder;
   int run = 0;
   for (auto _ : state) {
     state.PauseTiming();
