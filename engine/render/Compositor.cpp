@@ -91,23 +91,6 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
         break;
       }
 
-  // a frame drawn whole that needs several new copies (a scene's first) has them made side by
-  // side on the workers while this thread draws and makes its share
-  if (fullRedraw) {
-    std::vector<std::pair<Scaled*, size_t>> wanted;
-    for (size_t k = start; k < plans.size(); ++k) {
-      const Plan& p = plans[k];
-      if (!p.scaled() || (p.box & area).empty()) continue;
-      auto it = scaled.find(ScaledKey{list.items[k].texture.get(), p.src, p.m});
-      if (it == scaled.end() || it->second->image || it->second->job) continue;
-      Scaled& s = *it->second;
-      if (s.sightings >= 2 || !lastTextures.count(list.items[k].texture.get()))
-        wanted.emplace_back(&s, k);
-    }
-    if (wanted.size() > 1)
-      for (auto [s, k] : wanted) startCopy(*s, list.items[k], plans[k], whole);
-  }
-
   uint32_t* px = target.pixels.data();
   const size_t behind = backdropFor(list, incremental, partial, start, w, h);
   if (behind > 0) {

@@ -27,20 +27,23 @@ Compositor::Impl::Scaled* Compositor::Impl::copyFor(const DrawItem& item, const 
   if (s.image) {
     fresh = s.box & changedBox(tex, s.version, p);
   } else {
-    // a picture seen in this place for the first time waits a frame: it may be moving. A
-    // picture the last frame did not show at all in a frame drawn whole (a scene's first) has
-    // its copy made on a worker meanwhile, for the frames to come.
-    if (s.sightings < 2) {
-      if (fullRedraw && !lastTextures.count(&tex)) startCopy(s, item, p, Box{0, 0, w, h});
+    // a picture seen in this place for the first time waits a frame: it may be moving; not so
+    // one the last frame did not show at all (a scene's first frames)
+    if (s.sightings < 2 && lastTextures.count(&tex)) return nullptr;
+    // a frame drawn whole draws the picture directly and has its copy made on a worker
+    // meanwhile, for the frames to come; only a frame that redraws a part makes copies here
+    if (fullRedraw) {
+      startCopy(s, item, p, Box{0, 0, w, h});
       return nullptr;
     }
+    if (s.sightings < 2) return nullptr;
     Box box = centresOf(p.m, p.src.width, p.src.height) & Box{0, 0, w, h};
     size_t bytes = size_t(box.area()) * 4;
     size_t budget = std::max<size_t>(size_t(16) << 20, size_t(w) * size_t(h) * 4 * 5);
     // small pictures resample quickly enough as they are; a frame that redraws only a part
     // makes new copies of half a screen at most, so that no such frame takes them all on
     if (box.area() < 1024 || scaledBytes + bytes > budget ||
-        (!fullRedraw && freshPixels > 0 && freshPixels + box.area() > int64_t(w) * h / 2))
+        (freshPixels > 0 && freshPixels + box.area() > int64_t(w) * h / 2))
       return nullptr;
     freshPixels += box.area();
     s.box = box;
