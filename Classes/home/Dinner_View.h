@@ -70,6 +70,7 @@ class Dinner_View : public LevelFrame {
   bv::Sprite* dishNode(int food) const;
 
   const char* kindName() const override { return "Dinner_View"; }
+  bool holdsItem() const override { return selectedFood != 0; }
 
   // --- nodes, owned by the tree; 1-based like the pictures, entry 0 unused ---
   bv::Sprite* background = nullptr;

@@ -29,6 +29,9 @@ bool LevelFrame::beginLevel(LevelFrameDef def) {
     addListener(keys_);
   }
   touch_ = bv::TouchAllAtOnceListener::create();
+  // a level follows the finger that went down first: a second finger can neither pick a held
+  // tool again nor take another one, and the first one's end always arrives
+  touch_->followsOneFinger = true;
   touch_->onTouchesBegan = [this](const std::vector<bv::Touch>& t) { if (!t.empty()) onTouchesBegan(t); };
   touch_->onTouchesMoved = [this](const std::vector<bv::Touch>& t) { if (!t.empty()) onTouchesMoved(t); };
   touch_->onTouchesEnded = [this](const std::vector<bv::Touch>& t) { if (!t.empty()) onTouchesEnded(t); };

@@ -45,16 +45,20 @@ class HeadlessDriver final : public autoplay::Driver {
   void down(bv::Vec2 p) override { phase(bv::TouchPhase::Began, p); }
   void move(bv::Vec2 p) override { phase(bv::TouchPhase::Moved, p); }
   void up(bv::Vec2 p) override { phase(bv::TouchPhase::Ended, p); }
+  void phase(bv::TouchPhase ph, bv::Vec2 p, int finger = 0) {
+    game_.touch(ph, p, finger);
+    frames(1);
+  }
+  void cancel(int finger) {
+    game_.cancel(finger);
+    frames(1);
+  }
   void back() override {
     game_.back();
     frames(1);
   }
 
  private:
-  void phase(bv::TouchPhase ph, bv::Vec2 p) {
-    game_.touch(ph, p);
-    frames(1);
-  }
   GameApp& game_;
   Profiler* profiler_;
 };
@@ -72,9 +76,10 @@ int runScript(GameApp& game, HeadlessDriver& driver, const std::vector<ScriptCom
     const auto& n = c.numbers;
     switch (c.kind) {
       case K::Wait: driver.wait(n[0]); break;
-      case K::Down: driver.down({float(n[0]), float(n[1])}); break;
-      case K::Move: driver.move({float(n[0]), float(n[1])}); break;
-      case K::Up: driver.up({float(n[0]), float(n[1])}); break;
+      case K::Down: driver.phase(bv::TouchPhase::Began, {float(n[0]), float(n[1])}, c.finger); break;
+      case K::Move: driver.phase(bv::TouchPhase::Moved, {float(n[0]), float(n[1])}, c.finger); break;
+      case K::Up: driver.phase(bv::TouchPhase::Ended, {float(n[0]), float(n[1])}, c.finger); break;
+      case K::Cancel: driver.cancel(c.finger); break;
       case K::Tap: driver.tap({float(n[0]), float(n[1])}); break;
       case K::Drag:
         driver.drag({float(n[0]), float(n[1])}, {float(n[2]), float(n[3])},
