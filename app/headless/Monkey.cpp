@@ -337,7 +337,8 @@ void Monkey::twoHands() {
   // one finger takes something and drags it; a second comes down on the same spot or on
   // something else and moves too; they leave in either order, now and then by a cancel
   int first = uniform(0, 3), second = (first + uniform(1, 3)) % 4;
-  bv::Vec2 a = nodePoint();
+  const bv::Vec2 start = nodePoint();
+  bv::Vec2 a = start;
   touch(0, first, a);
   frame();
   int moves = uniform(0, 10);
@@ -347,7 +348,9 @@ void Monkey::twoHands() {
     touch(1, first, a);
     frame();
   }
-  bv::Vec2 b = chance(0.3) ? a : nodePoint();
+  // where the first one picked its tool, where that finger is now, or anything shown
+  const int where = uniform(0, 5);
+  bv::Vec2 b = where == 0 ? start : where == 1 ? a : nodePoint();
   touch(0, second, b);
   if (chance(0.7)) frame();
   moves = uniform(0, 15);
