@@ -5,6 +5,8 @@
 
 #include "app/headless/Monkey.h"
 #include "engine/core/Director.h"
+#include "kit/LevelFrame.h"
+#include "kit/ScreenKit.h"
 #include "shell/AppDelegate.h"
 #include "tests/reliability/Reliability.h"
 
@@ -109,6 +111,35 @@ class BackOnlyScreen : public bv::Layer {
   }
 };
 
+// starts a looping sound and leaves it playing when the back key takes the player on
+class LoopLeftPlaying : public bv::Layer {
+ public:
+  static bv::Ptr<bv::Scene> createScene() { return withLayer(bv::make<LoopLeftPlaying>()); }
+  LoopLeftPlaying() {
+    auto keys = bv::KeyboardListener::create();
+    keys->onKeyReleased = [](bv::KeyCode k) {
+      if (k == bv::KeyCode::Back) bv::Director::current()->replaceScene(BackOnlyScreen::createScene());
+    };
+    addListener(keys);
+  }
+  void onEnter() override {
+    bv::Layer::onEnter();
+    getDirector()->audio().playEffect("Shower.mp3", true);
+  }
+};
+
+// picks something up on a touch and never puts it down
+class NeverPutsDown : public LevelFrame {
+ public:
+  static bv::Ptr<bv::Scene> createScene() { return kit::sceneWith<NeverPutsDown>(); }
+  bool init() override { return beginLevel({.level = 3}); }
+  void onTouchesBegan(const std::vector<bv::Touch>&) override { held_ = true; }
+  bool holdsItem() const override { return held_; }
+
+ private:
+  bool held_ = false;
+};
+
 struct Stuck {
   const char* name;
   game::SceneFactory first;
@@ -147,7 +178,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Stuck{"inputOff", &DeafScreen::createScene, "input stayed off for more than 5 s"},
                       Stuck{"deadEnd", &DeadEndScreen::createScene,
                             "no scene change for more than 120 s while touches arrived"},
-                      Stuck{"backOnly", &BackOnlyScreen::createScene, ""}),
+                      Stuck{"backOnly", &BackOnlyScreen::createScene, ""},
+                      Stuck{"loopLeftPlaying", &LoopLeftPlaying::createScene,
+                            "Shower.mp3 started in"},
+                      Stuck{"neverPutsDown", &NeverPutsDown::createScene,
+                            "NeverPutsDown holds a tool or an item with no finger down"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
