@@ -387,7 +387,9 @@ void Director::releaseFollowers(const Touch& touch, bool ended) {
   const std::vector<Touch> touches{touch};
   for (auto& f : mine) {
     auto* l = static_cast<TouchAllAtOnceListener*>(f.listener.get());
-    if (l->followed_ == touch.id) l->followed_ = -1;
+    // a finger the listener let go of is no longer its business
+    if (l->followed_ != touch.id) continue;
+    l->followed_ = -1;
     if (!f.node->isRunning()) continue;
     // a listener switched off meanwhile still learns that its finger has gone
     bool hears = ended && l->isEnabled();
@@ -513,6 +515,9 @@ void Director::dispatchTouch(const QueuedInput& in) {
       // first finger's start
       if (in.phase == TouchPhase::Moved && l->followed_ == in.id && l->onTouchesMoved)
         l->onTouchesMoved(touches);
+      if (in.phase == TouchPhase::Began && l->followed_ != -1 && l->followed_ != in.id &&
+          l->yieldsFinger && l->yieldsFinger())
+        l->followed_ = -1;
       if (in.phase == TouchPhase::Began && l->followed_ == -1) {
         l->followed_ = in.id;
         followers_.push_back({in.id, e.listener, e.node});

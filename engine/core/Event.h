@@ -65,6 +65,9 @@ class TouchAllAtOnceListener : public EventListener {
   bool followsOneFinger = false;
   // the finger followed now, -1 when none
   int followedFinger() const { return followed_; }
+  // asked when another finger goes down while one is followed; true: the followed one is let go
+  // (its later phases go unheard) and the new one followed. Unset: the followed one is kept.
+  std::function<bool()> yieldsFinger;
 
  private:
   friend class Director;

@@ -418,4 +418,28 @@ TEST(OneFinger, ALeftSceneFollowsNothingAndTheNextFollowsAfresh) {
   EXPECT_EQ(heard, (Lines{"first began", "next began"}));
 }
 
+TEST(OneFinger, AFollowedFingerGivesWayWhenTheListenerSaysSo) {
+  Stage s;
+  Lines heard;
+  bool yields = true;
+  auto l = TouchAllAtOnceListener::create();
+  l->followsOneFinger = true;
+  l->yieldsFinger = [&] { return yields; };
+  l->onTouchesBegan = [&](const std::vector<Touch>& t) {
+    heard.push_back("began " + std::to_string(t.front().id));
+  };
+  l->onTouchesEnded = [&](const std::vector<Touch>& t) {
+    heard.push_back("ended " + std::to_string(t.front().id));
+  };
+  s.node->addListener(l);
+  s.h.down({1, 1}, 0);
+  s.h.down({2, 2}, 1);  // 0 gives way: its end is no longer heard
+  yields = false;
+  s.h.down({3, 3}, 2);  // 1 is kept
+  s.h.up({1, 1}, 0);
+  s.h.up({3, 3}, 2);
+  s.h.up({2, 2}, 1);
+  EXPECT_EQ(heard, (Lines{"began 0", "began 1", "ended 1"}));
+}
+
 }  // namespace

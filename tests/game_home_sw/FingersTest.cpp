@@ -1,6 +1,7 @@
-// Two hands on the stage and at the ceremony: both act on the touch that goes down, and follow
-// the first finger until it is lifted, so a second finger held down meanwhile presses nothing,
-// whatever it does afterwards, and the level goes on with the next fresh finger.
+// Two hands on the stage and at the ceremony: both act on the touch that goes down and pause
+// their touches after it, so fingers landing together press one button; a finger resting on the
+// screen after its press holds nothing and gives way to the next finger, which presses once.
+#include <functional>
 #include <string>
 
 #include "engine/render/Sprite.h"
@@ -13,80 +14,90 @@ namespace {
 
 using bv::Vec2;
 
-// what the first finger (0) does after it pressed, while the second (1) comes and goes
-enum class First { HeldThrough, LiftedBeforeTheSecond, Cancelled };
-
-struct Hands {
-  const char* name;
-  First first;
-};
-
-const Hands kHands[] = {
-    {"the first finger held while the second comes and goes", First::HeldThrough},
-    {"the first finger lifted while the second is down", First::LiftedBeforeTheSecond},
-    {"the first finger cancelled while the second is down", First::Cancelled},
-};
-
 class FingersTest : public HomeTest {
  protected:
-  // finger 0 presses at `a`, then finger 1 goes down at `b` once the press's pause is over,
-  // moves, and is lifted; finger 0 ends as the case says
-  void twoHands(const Hands& c, Vec2 a, Vec2 b, double pause) {
-    h().down(a, 0);
-    h().step(pause);
-    h().down(b, 1);
-    if (c.first == First::LiftedBeforeTheSecond) h().up(a, 0);
-    if (c.first == First::Cancelled) h().cancel(a, 0);
-    h().move(b + Vec2{2, 2}, 1);
-    h().up(b + Vec2{2, 2}, 1);
-    if (c.first == First::HeldThrough) h().up(a, 0);
-    h().step(pause);
+  // fingers 1 and 2 down in one frame
+  void together(Vec2 a, Vec2 b) {
+    h().director().queueTouch(bv::TouchPhase::Began, 1, a);
+    h().director().queueTouch(bv::TouchPhase::Began, 2, b);
+    h().frames(1);
   }
 };
 
-TEST_F(FingersTest, OnTheStageASecondFingerChangesNoLayer) {
-  for (const Hands& c : kHands) {
+TEST_F(FingersTest, OnTheStageEveryPressChangesOneLayer) {
+  constexpr double kPause = Stage_Decoration::kButtonPause + 0.05;
+  struct Case {
+    const char* name;
+    // the hands over the panel's buttons, given where button k shows
+    std::function<void(const std::function<Vec2(int)>& button)> hands;
+    int changed;  // layers changed once the hands are off
+  };
+  const Case cases[] = {
+      {"two fingers landing together on two buttons",
+       [this](const auto& button) {
+         together(button(1), button(2));
+         h().up(button(1), 1);
+         h().up(button(2), 2);
+       },
+       1},
+      {"a finger resting after its press, another pressing after the pause",
+       [this](const auto& button) {
+         h().down(button(1), 1);
+         h().step(kPause);
+         h().tap(button(2), 2);
+         h().move(button(1) + Vec2{3, 3}, 1);
+         h().up(button(1) + Vec2{3, 3}, 1);
+       },
+       2},
+      {"a second finger landing in the pause, cancelled; the first lifted",
+       [this](const auto& button) {
+         h().down(button(3), 2);
+         h().down(button(1), 1);
+         h().step(kPause);
+         h().cancel(button(1), 1);
+         h().up(button(3), 2);
+       },
+       1},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Stage_Decoration* s = launch<Stage_Decoration>(&Stage_Decoration::createScene);
     h().step(Stage_Decoration::kStartGate + 0.1);
-    auto button = [&](int k) { return h().worldPosition(s->panelButton[size_t(k)]); };
-    const std::string second = s->decorLayer[2]->getPicture();
-    twoHands(c, button(1), button(2), Stage_Decoration::kButtonPause + 0.05);
-    EXPECT_TRUE(s->layerChanged[1]);
-    EXPECT_FALSE(s->layerChanged[2]);
-    EXPECT_EQ(s->decorLayer[2]->getPicture(), second);
+    const std::function<Vec2(int)> button = [&](int k) {
+      return h().worldPosition(s->panelButton[size_t(k)]);
+    };
+    c.hands(button);
+    h().step(kPause);
+    int changed = 0;
+    for (int k = 1; k <= Stage_Decoration::kLayers; ++k) changed += s->layerChanged[size_t(k)];
+    EXPECT_EQ(changed, c.changed);
     // every layer can still be changed: the level finishes
-    for (int k = 2; k <= Stage_Decoration::kLayers; ++k) {
-      h().tap(button(k), 2);
-      h().step(Stage_Decoration::kButtonPause + 0.05);
+    for (int k = 1; k <= Stage_Decoration::kLayers; ++k) {
+      if (s->layerChanged[size_t(k)]) continue;
+      h().tap(button(k), 3);
+      h().step(kPause);
     }
     EXPECT_TRUE(s->doneButton()->isVisible());
     EXPECT_EQ(Is_Level_Complated[8], 1);
   }
 }
 
-TEST_F(FingersTest, AtTheCeremonyASecondFingerNeverTakesTwoStepsAtOnce) {
-  for (const Hands& c : kHands) {
-    SCOPED_TRACE(c.name);
-    Wedding_View* s = launch<Wedding_View>(&Wedding_View::createScene);
-    ASSERT_TRUE(stepUntil([&] { return s->nextButton->isVisible(); }, 12.0).has_value());
-    const Vec2 next = h().worldPosition(s->nextButton);
-    const int steps = s->speechCount;
-    // the second finger waits on Next's place until it shows again
-    h().down(next, 0);
-    EXPECT_EQ(s->speechCount, steps + 1);
-    ASSERT_TRUE(stepUntil([&] { return s->nextButton->isVisible(); }, 12.0).has_value());
-    h().down(next, 1);
-    if (c.first == First::LiftedBeforeTheSecond) h().up(next, 0);
-    if (c.first == First::Cancelled) h().cancel(next, 0);
-    h().move(next + Vec2{2, 2}, 1);
-    h().up(next + Vec2{2, 2}, 1);
-    if (c.first == First::HeldThrough) h().up(next, 0);
-    EXPECT_EQ(s->speechCount, steps + 1);
-    EXPECT_TRUE(s->nextButton->isVisible());
-    h().tap(next, 2);
-    EXPECT_EQ(s->speechCount, steps + 2);
-  }
+TEST_F(FingersTest, AtTheCeremonyEveryPressOfNextIsOneStep) {
+  Wedding_View* s = launch<Wedding_View>(&Wedding_View::createScene);
+  ASSERT_TRUE(stepUntil([&] { return s->nextButton->isVisible(); }, 12.0).has_value());
+  const Vec2 next = h().worldPosition(s->nextButton);
+  const int steps = s->speechCount;
+  // the finger that pressed stays on Next's place
+  h().down(next, 0);
+  EXPECT_EQ(s->speechCount, steps + 1);
+  ASSERT_TRUE(stepUntil([&] { return s->nextButton->isVisible(); }, 12.0).has_value());
+  // two more land on it together: one step
+  together(next, next);
+  EXPECT_EQ(s->speechCount, steps + 2);
+  for (int finger : {0, 1, 2}) h().up(next, finger);
+  h().step(0.5);
+  EXPECT_EQ(s->speechCount, steps + 2);
+  EXPECT_FALSE(s->nextButton->isVisible());
 }
 
 }  // namespace

@@ -126,6 +126,30 @@ TEST_F(FingersTest, TheFirstFingerGoneTheShowerIsDownWhateverTheSecondDoes) {
     }
 }
 
+TEST_F(FingersTest, AHandRestingOnTheScreenKeepsNoOtherFingerFromATool) {
+  for (const Shower& shower : kShowers) {
+    SCOPED_TRACE(shower.name);
+    SpaScene* s = start(shower.factory);
+    jumpToPage(shower.page);
+    s->stepReady = true;
+    forceSelectable(shower.tool);
+    // a palm on the face takes nothing; a finger then picks the shower and works with it
+    h().down(view(faceCentre() + Vec2(0, 200)), 0);
+    h().down(iconPoint(shower.tool), 1);
+    EXPECT_EQ(s->currentTool, shower.tool);
+    EXPECT_EQ(loopsPlaying(), 1);
+    const int mask = s->maskLayer->getOpacity();
+    for (int i = 0; i < 10; ++i)
+      h().move(view(fingerForTip(shower.tool, faceCentre() + Vec2(float(i % 2), 0))), 1);
+    EXPECT_LT(s->maskLayer->getOpacity(), mask);
+    // the palm lifted meanwhile is no release of the shower
+    h().up(view(faceCentre() + Vec2(0, 200)), 0);
+    EXPECT_EQ(s->currentTool, shower.tool);
+    h().up(view(faceCentre()), 1);
+    expectPutDown(s, shower.tool);
+  }
+}
+
 TEST_F(FingersTest, ASecondFingerOnAPlateNeverStrandsTheHeldSlice) {
   struct Case {
     const char* name;
