@@ -11,6 +11,7 @@
 #include "kit/GameHelper.h"
 #include "kit/NativeBridge.h"
 #include "kit/ScreenKit.h"
+#include "kit/Stage.h"
 #include "shell/Globals.h"
 
 using bv::Vec2;
@@ -117,6 +118,7 @@ bool ItemPanelScene::init() {
 
   auto bg = bv::Sprite::create(def_.background);
   bg->setPosition(visibleAt(kFigureCentre.x, kFigureCentre.y));
+  kit::widenBackground(*bg);
   addChild(bg, 0);
   background = bg.get();
 
@@ -259,10 +261,14 @@ void ItemPanelScene::buildEffects() {
     flyParticle = fly.get();
   }
 
+  // centred on the design like the figure, and kept inside the play column
+  auto finishStage = kit::StageLayer::create();
+  finishStage->setPosition(kit::centringOffset());
+  addChild(finishStage, 500);
   auto finish = bv::ParticleSystem::create("PhaseCompleteParticle.plist");
   finish->setPosition(kFigureCentre);
   finish->stop();
-  addChild(finish, 500);
+  finishStage->addChild(finish);
   finishParticle = finish.get();
 }
 
@@ -278,6 +284,7 @@ void ItemPanelScene::Create_Popup() {
     return s.get();
   };
   noNetworkShade = add("Bg_Transparent.png", kFigureCentre);
+  kit::spanVisibleWidth(*noNetworkShade);
   noNetworkShade->setOpacity(0);
   add("Common_Popup.png", kFigureCentre);
   okButton = add("Common_Okay.png", {320, 478});
@@ -297,6 +304,7 @@ void ItemPanelScene::Create_Popup_Item() {
     return s.get();
   };
   unlockShade = add("Bg_Transparent.png", kFigureCentre);
+  kit::spanVisibleWidth(*unlockShade);
   add("CM_Popup.png", kFigureCentre);
   yesButton = add("CM_Yes.png", {220, 488});
   noButton = add("CM_No.png", {420, 488});
