@@ -17,7 +17,7 @@ namespace {
 constexpr float kDesignWidth = 640;
 // pixels of the background's outer edge whose mean colour each row of a margin continues
 constexpr int kStripPixels = 24;
-constexpr int kBlurRows = 12;
+constexpr int kBlurRows = 40;
 // a margin picture: this many pixels across, stretched over the margin, row for row the
 // background's own; index 0 touches the column
 constexpr int kSidePixels = 64;

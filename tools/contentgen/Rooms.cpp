@@ -514,9 +514,10 @@ void stageLayer(cairo_t* cr, const std::string& layer, int v) {
       fill(cr, alpha(pal::white, 0.8));
     }
   } else if (layer == "carpet") {
-    polygon(cr, {{250, 420}, {390, 420}, {470, -20}, {170, -20}});
+    // runs on below the design's bottom: a long phone shows 125 units more
+    polygon(cr, {{250, 420}, {390, 420}, {496, -160}, {144, -160}});
     fillLine(cr, c, 4);
-    polygon(cr, {{265, 420}, {375, 420}, {440, -20}, {200, -20}});
+    polygon(cr, {{265, 420}, {375, 420}, {461, -160}, {179, -160}});
     line(cr, alpha(pal::gold, 0.9), 5);
     Rng r("petals" + std::to_string(v));
     for (int i = 0; i < 26; ++i) {
@@ -783,22 +784,28 @@ void dinnerCouple(cairo_t* cr) {
       drawHairband(cr, f, 1);
     }
   }
-  // the table in front of them
-  ellipse(cr, 320, 470, 330, 110);
+  // the table in front of them: a round table whose cloth hangs in folds and ends inside the
+  // picture, so that a wider screen shows its sides, never a cut
+  const double rx = 296, l = 320 - rx, r = 320 + rx;
+  ellipse(cr, 320, 470, rx, 104);
   fillLine(cr, pal::white, 4);
-  cairo_rectangle(cr, -10, 250, 660, 220);
+  cairo_move_to(cr, l, 470);
+  cairo_curve_to(cr, l - 4, 400, l + 6, 300, l + 18, 250);
+  cairo_line_to(cr, r - 18, 250);
+  cairo_curve_to(cr, r - 6, 300, r + 4, 400, r, 470);
+  cairo_close_path(cr);
   vgrad(cr, 470, pal::white, 250, hex(0xffe4ee));
-  cairo_fill(cr);
-  cairo_move_to(cr, -10, 470);
-  cairo_line_to(cr, -10, 250);
-  cairo_move_to(cr, 650, 470);
-  cairo_line_to(cr, 650, 250);
-  line(cr, pal::ink, 4);
-  for (int i = 0; i < 12; ++i) {
-    cairo_arc_negative(cr, 27 + i * 54, 250, 27, 0, M_PI);
+  cairo_fill_preserve(cr);
+  setColour(cr, pal::ink);
+  cairo_set_line_width(cr, 4);
+  cairo_stroke(cr);
+  const int folds = 11;
+  const double fw = (r - l - 36) / folds;
+  for (int i = 0; i < folds; ++i) {
+    cairo_arc_negative(cr, l + 18 + fw * (i + 0.5), 250, fw / 2, 0, M_PI);
     fillLine(cr, pal::pink, 3);
   }
-  ellipse(cr, 320, 470, 330, 110);
+  ellipse(cr, 320, 470, rx, 104);
   line(cr, pal::ink, 4);
   // a candle in the middle
   roundRect(cr, 312, 520, 16, 60, 4);

@@ -511,15 +511,18 @@ static void mapBg(Canvas& c, const Job& j) {
   double base = (part - 1) * 1136.0;
   cairo_save(cr);
   cairo_translate(cr, 0, -base);  // draw in map coordinates
-  cairo_rectangle(cr, 0, base, 640, 1136);
+  // 860 across: a 4:3 tablet shows 852 units of the map's width
+  cairo_rectangle(cr, -110, base, 860, 1136);
   vgrad(cr, 2272, hex(0xbfe6ff), 0, hex(0xfff0f6));
   cairo_fill(cr);
   Rng r("map");
-  for (int i = 0; i < 14; ++i) cloud(cr, r.range(0, 640), r.range(1000, 2272), r.range(24, 46));
+  for (int i = 0; i < 18; ++i) cloud(cr, r.range(-90, 730), r.range(1000, 2272), r.range(24, 46));
   // rolling hills at the bottom half
   for (int i = 0; i < 4; ++i) {
     double y = 900 - i * 220;
-    smooth(cr, {{-60, y}, {160, y + 80}, {400, y + 20}, {700, y + 90}, {700, y - 400}, {-60, y - 400}}, true, 0.7);
+    smooth(cr, {{-170, y + 30}, {-60, y}, {160, y + 80}, {400, y + 20}, {700, y + 90}, {810, y + 50},
+                {810, y - 400}, {-170, y - 400}},
+           true, 0.7);
     fill(cr, mix(hex(0xbfeab0), hex(0x7cc870), i / 3.0));
   }
   // the path
@@ -535,8 +538,8 @@ static void mapBg(Canvas& c, const Job& j) {
   line(cr, alpha(pal::white, 0.9), 8);
   dash(cr, 0, 0);
   // flowers and hearts along the way
-  for (int i = 0; i < 70; ++i) {
-    double x = r.range(10, 630), y = r.range(0, 2272);
+  for (int i = 0; i < 94; ++i) {
+    double x = r.range(-100, 740), y = r.range(0, 2272);
     bool near = false;
     for (P t : kTokens) near = near || std::hypot(t.x - x, t.y - y) < 120;
     if (near) continue;
