@@ -1,4 +1,5 @@
 // Buttons, panels, popups, the splash, loading, home and map screens, particle pictures.
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -390,14 +391,21 @@ static void morePopup(Canvas& c, const Job&) {
 }
 
 // splash: a soft blob behind the publisher's name, whose "O" drops in with a little cap
-static void splashBg(Canvas& c, const Job&) { softSky(c, pal::white, hex(0xfff8fb)); }
+static void splashBg(Canvas& c, const Job&) {
+  // a warm blush rising from the bottom, never plain white, with soft glows round the name
+  softSky(c, hex(0xfffafc), hex(0xffe6ef));
+  radial(c.cr, 320, 575, 520, alpha(pal::white, 0.9), alpha(pal::white, 0));
+  cairo_paint(c.cr);
+}
 static void splashTexture(Canvas& c, const Job& j) {
   cairo_t* cr = c.cr;
   cairo_translate(cr, c.cx, c.cy);
   Rng& r = j.rng;
   for (int i = 0; i < 9; ++i) {
     double x = r.range(-200, 200), y = r.range(-100, 100);
-    circle(cr, x, y, r.range(50, 110));
+    // each circle whole inside the picture: none is cut flat at its edge
+    double most = std::min({110.0, c.w / 2.0 - 4 - std::abs(x), c.h / 2.0 - 4 - std::abs(y)});
+    circle(cr, x, y, std::max(30.0, std::min(most, r.range(50, 110))));
     fill(cr, alpha(itemColour(1 + r.pick(15)), 0.22));
   }
   for (int i = 0; i < 14; ++i) sparkle(cr, r.range(-250, 250), r.range(-140, 140), r.range(6, 14), alpha(pal::gold, 0.8));
@@ -413,11 +421,31 @@ static void splashText(Canvas& c, const Job& j) {
   st.outlineWidth = 7;
   size_t slot = t.find(' ', t.find(' ') + 1);
   std::string before = t.substr(0, slot), after = t.substr(slot + 1);
-  double wb = textWidth(c.cr, before, st.size), wa = textWidth(c.cr, after, st.size);
-  double slotW = 88;
+  const double slotW = 88;
+  // letters drawn one by one with an even spacing chosen so that the whole name, the fallen
+  // letter included, stands centred on the design (x 320) although its slot is fixed
+  auto widths = [&](const std::string& s) {
+    double w = 0;
+    for (char ch : s) w += textWidth(c.cr, std::string(1, ch), st.size);
+    return w;
+  };
+  const double wb = widths(before), wa = widths(after);
+  const double slotAt = gapX + c.cx;  // design x of the slot's middle
+  // left end + right end = 640, with one spacing more on the slot's left than on its right
+  double track = before.size() > after.size()
+                     ? (2 * (slotAt - 320) - wb + wa) / double(before.size() - after.size())
+                     : 0;
+  track = std::clamp(track, 0.0, 16.0);
   cairo_translate(c.cr, c.cx, c.cy);
-  text(c.cr, before, gapX - slotW / 2 - wb / 2, -10, st);
-  text(c.cr, after, gapX + slotW / 2 + wa / 2, -10, st);
+  auto lay = [&](const std::string& s, double x) {
+    for (char ch : s) {
+      double w = textWidth(c.cr, std::string(1, ch), st.size);
+      if (ch != ' ') text(c.cr, std::string(1, ch), x + w / 2, -10, st);
+      x += w + track;
+    }
+  };
+  lay(before, gapX - slotW / 2 - track - (wb + track * double(before.size() - 1)));
+  lay(after, gapX + slotW / 2 + track);
 }
 static void splashLetter(Canvas& c, const Job&) {
   cairo_t* cr = c.cr;
