@@ -1,5 +1,6 @@
 #include "dressup/ItemPanelScene.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ads/NativeAdNetwork.h"
@@ -172,6 +173,10 @@ void ItemPanelScene::buildPanels() {
 
   auto strips = bv::Sprite::create(def_.stripPanel);
   strips->setPosition(visibleAt(320, def_.stripPanelY));
+  // the panel is wider than the design: on a wider screen its items run on to its shown ends
+  const float widen = std::clamp(kit::centringOffset().x, 0.0f, kStripShown.x - 20);
+  stripView_ = {kStripView.width + 2 * widen, kStripView.height};
+  stripShown_ = {kStripShown.x - widen, kStripShown.y};
   addChild(strips, 90);
   stripPanel = strips.get();
 
@@ -212,8 +217,8 @@ void ItemPanelScene::buildCategory(int c, float& listHeight) {
   categoryButtons[size_t(c)] = button.get();
   listHeight += h + kButtonGap;
 
-  auto strip = bv::ScrollView::create({.viewSize = kStripView,
-                                       .contentSize = kStripView,
+  auto strip = bv::ScrollView::create({.viewSize = stripView_,
+                                       .contentSize = stripView_,
                                        .direction = bv::ScrollView::Direction::Horizontal});
   float x = def_.firstElementX;
   for (int k = 0; k <= lastElement[size_t(c)]; ++k) {
@@ -359,7 +364,7 @@ void ItemPanelScene::onTouchesEnded(const std::vector<bv::Touch>& touches) {
 
   int c = currentCategory + 1;
   bv::ScrollView* strip = itemStrips[size_t(c)];
-  bv::Rect stripRect{strip->getPosition(), kStripView};
+  bv::Rect stripRect{strip->getPosition(), stripView_};
   if (stripRect.containsPoint(toNode(*stripPanel, point))) {
     // a touch inside the strip never reaches the category list, even when it hits nothing
     Vec2 onContent = toNode(*strip->getContainer(), point);
@@ -458,10 +463,10 @@ void ItemPanelScene::item_move() {
 
 void ItemPanelScene::revealCategory(int c) {
   bv::ScrollView* strip = itemStrips[size_t(c)];
-  strip->setPosition(kStripShown);
+  strip->setPosition(stripShown_);
   // from the strip's right end back to its first elements
   float width = strip->getContentSizeOfContainer().width;
-  strip->setContentOffset({-(width - kStripView.width), 0});
+  strip->setContentOffset({-(width - stripView_.width), 0});
   strip->setContentOffsetInDuration({0, 0}, kRevealScroll);
 
   // the last item flips in first, the remove button last (at 1.9 s)

@@ -1,5 +1,6 @@
 #include "Bodies.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Figures.h"
@@ -143,12 +144,15 @@ void portraitBody(cairo_t* cr, const std::string& fig) {
   const Face& f = faceOf(fig);
   double lw = f.lw();
   double x = f.c.x, sy = f.neck.y + f.neckW * 0.8;  // where the shoulders begin
+  // shoulders and wrap round off inside the picture: a tablet shows past its sides
+  const double wrapW = std::min({f.hw * 2.1, 632 - x, x - 8});
+  const double arm = std::min(f.hw * 2.0, wrapW - 16), upper = std::min(f.hw * 1.85, wrapW - 24);
   smooth(cr, {{x - f.neckW * 1.1, sy + 20},
               {x - f.hw * 1.3, sy - 20},
-              {x - f.hw * 1.85, sy - 120},
-              {x - f.hw * 2.0, -200},
-              {x + f.hw * 2.0, -200},
-              {x + f.hw * 1.85, sy - 120},
+              {x - upper, sy - 120},
+              {x - arm, -200},
+              {x + arm, -200},
+              {x + upper, sy - 120},
               {x + f.hw * 1.3, sy - 20},
               {x + f.neckW * 1.1, sy + 20}},
          true, 0.8);
@@ -157,13 +161,13 @@ void portraitBody(cairo_t* cr, const std::string& fig) {
   // an off-shoulder wrap leaves the neck and the upper chest free for necklaces
   Rgb wrap = fig == "mk.planner" ? pal::lavender : pal::white;
   double wy = f.neck.y - f.neckW * 1.9;
-  smooth(cr, {{x - f.hw * 2.1, wy - 10},
+  smooth(cr, {{x - wrapW, wy - 10},
               {x - f.hw * 1.2, wy + 6},
               {x, wy - 14},
               {x + f.hw * 1.2, wy + 6},
-              {x + f.hw * 2.1, wy - 10},
-              {x + f.hw * 2.1, -200},
-              {x - f.hw * 2.1, -200}},
+              {x + wrapW, wy - 10},
+              {x + wrapW, -200},
+              {x - wrapW, -200}},
          true, 0.6);
   fillLine(cr, wrap, lw);
   for (int i = -3; i <= 3; ++i) {
