@@ -861,15 +861,32 @@ void drawBeard(cairo_t* cr, const Face& f, int k) {
     fillLine(cr, c, lw);
   };
   switch (style) {
-    case 0: {  // stubble
+    case 0: {  // stubble: a soft shadow along the jaw with a fine grain, no loose dots
+      cairo_save(cr);
+      cairo_new_sub_path(cr);
+      cairo_move_to(cr, x - w * 0.96, f.chin + H * 0.46);
+      cairo_curve_to(cr, x - w * 0.92, f.chin - H * 0.02, x + w * 0.92, f.chin - H * 0.02, x + w * 0.96,
+                     f.chin + H * 0.46);
+      cairo_line_to(cr, x + w * 0.78, f.chin + H * 0.46);
+      cairo_curve_to(cr, x + w * 0.6, m.y - H * 0.06, x - w * 0.6, m.y - H * 0.06, x - w * 0.78, f.chin + H * 0.46);
+      cairo_close_path(cr);
+      cairo_clip_preserve(cr);
+      fill(cr, alpha(c, 0.38));
       Rng r("stubble");
-      for (int i = 0; i < 70; ++i) {
-        double a = M_PI * (1.1 + 0.8 * r.uni());
-        double rr = r.range(0.55, 0.95);
-        double px = x + w * 0.8 * rr * std::cos(a), py = f.chin + H * 0.32 + H * 0.3 * rr * std::sin(a);
-        circle(cr, px, py, std::max(0.8, w * 0.02));
-        fill(cr, alpha(c, 0.8));
+      for (int i = 0; i < 90; ++i) {
+        double px = x + r.range(-w, w), py = f.chin + r.range(0, H * 0.46);
+        cairo_move_to(cr, px, py);
+        cairo_line_to(cr, px + w * 0.015, py - w * 0.035);
+        line(cr, alpha(c, 0.55), std::max(0.8, lw * 0.35));
       }
+      cairo_restore(cr);
+      // the moustache's shadow over the lip
+      cairo_save(cr);
+      cairo_push_group(cr);
+      moustache(0.9);
+      cairo_pop_group_to_source(cr);
+      cairo_paint_with_alpha(cr, 0.45);
+      cairo_restore(cr);
       break;
     }
     case 1:  // short boxed beard

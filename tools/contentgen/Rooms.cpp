@@ -37,13 +37,37 @@ Face ghostFace(double s, bool male) {
   return f;
 }
 
-void ghostHead(cairo_t* cr, const Face& f) {
+// a faded head to show an item on; with `hair` it wears a plain style, so that an item that is
+// not the hair itself (a hairband, glasses, a beard) is not shown on a bald head
+void ghostHead(cairo_t* cr, const Face& f, bool hair) {
   cairo_push_group(cr);
   HeadStyle hs;
   hs.baseHair = false;
   drawHead(cr, f, hs);
+  if (hair && f.male) drawBoyHair(cr, f, 1);
+  else if (hair) drawHair(cr, f, 2);
   cairo_pop_group_to_source(cr);
   cairo_paint_with_alpha(cr, 0.55);
+}
+
+// a round powder compact with its brush: the blush item itself, in shade k
+void blushCompact(cairo_t* cr, double s, int k) {
+  Rgb c = blushColour(k);
+  circle(cr, -6 * s, -6 * s, 34 * s);
+  fillLine(cr, hex(0xf3d6a0), 3);
+  circle(cr, -6 * s, -6 * s, 27 * s);
+  fillLine(cr, hex(0xfff4f8), 2.5);
+  circle(cr, -6 * s, -6 * s, 22 * s);
+  radial(cr, -12 * s, 0, 26 * s, lighter(c, 0.35), c);
+  cairo_fill_preserve(cr);
+  line(cr, darker(c, 0.25), 2);
+  heart(cr, -6 * s, -6 * s, 9 * s);
+  fill(cr, alpha(pal::white, 0.55));
+  if (k % 3 == 0) sparkle(cr, -16 * s, 2 * s, 5 * s);
+  // the brush across the compact's corner, its tip dusted with the shade
+  limb(cr, {{30 * s, 36 * s}, {12 * s, 14 * s}}, 8 * s, hex(0xc98b5a), 2.5);
+  ellipse(cr, 8 * s, 8 * s, 10 * s, 15 * s, -40);
+  fillLine(cr, mix(hex(0xf8e0c8), c, 0.5), 2.5);
 }
 
 void dressShape(cairo_t* cr, double s, int k) {
@@ -163,9 +187,12 @@ void drawItemIcon(cairo_t* cr, const std::string& part, int k, double size) {
       drawEarring(cr, {16 * s, 22 * s}, 18 * s, k);
       return;
     }
-    ghostHead(cr, f);
-    if (part == "blush") drawBlush(cr, f, k);
-    else if (part == "hair") drawHair(cr, f, k);
+    if (part == "blush") {
+      blushCompact(cr, s, k);
+      return;
+    }
+    ghostHead(cr, f, part != "hair" && part != "boyhair");
+    if (part == "hair") drawHair(cr, f, k);
     else if (part == "hairband") drawHairband(cr, f, k);
     else if (part == "beard") drawBeard(cr, f, k);
     else if (part == "boyhair") drawBoyHair(cr, f, k);
