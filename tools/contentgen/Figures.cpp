@@ -61,27 +61,28 @@ static std::map<std::string, Face> buildFaces() {
   mp.neckW = 46;
   m["mk.planner"] = mp;
 
-  // dress-up figures (small heads on whole bodies)
-  Face db = makeFace({267, 1002}, 40, 1072, 930, {250, 1004}, {284, 1004}, 962, brideSkin, brideHair, false);
-  db.earL = {228, 994};
-  db.earR = {306, 994};
-  db.ear = 7;
-  db.neck = {262, 916};
-  db.neckW = 12;
+  // dress-up figures: round heads a quarter of the figure's height; eyes, ears and lips stay
+  // near where the scenes aim their sparkles
+  Face db = makeFace({267, 955}, 62, 1052, 852, {243, 962}, {291, 962}, 902, brideSkin, brideHair, false);
+  db.earL = {207, 942};
+  db.earR = {327, 942};
+  db.ear = 11;
+  db.neck = {267, 848};
+  db.neckW = 17;
   m["du.bride"] = db;
-  Face dg = makeFace({289, 1012}, 48, 1092, 932, {270, 1016}, {308, 1016}, 965, groomSkin, groomHair, true);
-  dg.earL = {240, 1006};
-  dg.earR = {338, 1006};
-  dg.ear = 9;
-  dg.neck = {289, 905};
-  dg.neckW = 16;
+  Face dg = makeFace({289, 962}, 66, 1066, 852, {264, 970}, {314, 970}, 906, groomSkin, groomHair, true);
+  dg.earL = {225, 948};
+  dg.earR = {353, 948};
+  dg.ear = 12;
+  dg.neck = {289, 846};
+  dg.neckW = 21;
   m["du.groom"] = dg;
-  Face dp = makeFace({319, 976}, 45, 1058, 905, {302, 980}, {336, 980}, 936, plannerSkin, plannerHair, false);
-  dp.earL = {272, 968};
-  dp.earR = {366, 968};
-  dp.ear = 7.5;
-  dp.neck = {318, 884};
-  dp.neckW = 12;
+  Face dp = makeFace({319, 934}, 60, 1032, 830, {296, 940}, {342, 940}, 882, plannerSkin, plannerHair, false);
+  dp.earL = {261, 920};
+  dp.earR = {377, 920};
+  dp.ear = 10.5;
+  dp.neck = {319, 826};
+  dp.neckW = 16;
   m["du.planner"] = dp;
 
   // the ceremony: groom on the left, bride on the right, the officiant between and behind

@@ -276,9 +276,12 @@ void boutique(Canvas& c, const Job& j, bool makeup) {
       else star(cr, x, y, 8, 3.5, 5);
       fill(cr, alpha(pal::white, 0.7));
     }
-  // floor and a round stage for the character
-  cairo_rectangle(cr, c.left(), c.bottom(), c.w, 220 - c.bottom());
-  vgrad(cr, 220, hex(0xf6d8c0), c.bottom(), hex(0xe8b898));
+  // floor and a round stage for the character; the planner is shown smaller and raised, so
+  // her floor and spotlight stand higher, under her feet
+  const bool raised = !makeup && tint == "lilac";
+  const double floorTop = raised ? 330 : 220, spotY = raised ? 284 : 170;
+  cairo_rectangle(cr, c.left(), c.bottom(), c.w, floorTop - c.bottom());
+  vgrad(cr, floorTop, hex(0xf6d8c0), c.bottom(), hex(0xe8b898));
   cairo_fill(cr);
   if (makeup) {
     // a mirror with bulbs behind the portrait
@@ -299,8 +302,8 @@ void boutique(Canvas& c, const Job& j, bool makeup) {
       smooth(cr, {{x, c.top()}, {x - s * 180, c.top()}, {x - s * 110, 700}, {x - s * 150, c.bottom()}, {x, c.bottom()}}, true, 0.6);
       fillLine(cr, tint == "blue" ? pal::navy : pal::rose, 4);
     }
-    ellipse(cr, 280, 170, 210, 50);
-    radial(cr, 280, 170, 220, alpha(pal::white, 0.9), alpha(pal::white, 0.2));
+    ellipse(cr, raised ? 320 : 280, spotY, 210, 50);
+    radial(cr, raised ? 320 : 280, spotY, 220, alpha(pal::white, 0.9), alpha(pal::white, 0.2));
     cairo_fill(cr);
   }
 }

@@ -224,14 +224,32 @@ static void confettiDots(Canvas& c, Rng& r, int n, double a) {
 }
 
 
+// down past the picture's bottom: a long phone shows the background 132 units below the design
 static void bust(cairo_t* cr, const Face& f, Rgb clothes, bool groom) {
   double lw = f.lw();
   double sy = f.chin - f.H() * 0.25;
   smooth(cr, {{f.c.x - f.hw * 0.5, sy + 20}, {f.c.x - f.hw * 1.6, sy - 20}, {f.c.x - f.hw * 1.9, sy - 150},
-              {f.c.x - f.hw * 1.9, sy - 420}, {f.c.x + f.hw * 1.9, sy - 420}, {f.c.x + f.hw * 1.9, sy - 150},
+              {f.c.x - f.hw * 1.9, -200}, {f.c.x + f.hw * 1.9, -200}, {f.c.x + f.hw * 1.9, sy - 150},
               {f.c.x + f.hw * 1.6, sy - 20}, {f.c.x + f.hw * 0.5, sy + 20}},
          true, 0.8);
   fillLine(cr, clothes, lw);
+  // arms in sleeves: the outer one hangs by the side, the inner ones meet between the two,
+  // hand in hand
+  const double out = groom ? -1 : 1;
+  const P meet{322, 178};
+  const double sleeve = f.hw * 0.62, hand = f.hw * 0.3;
+  std::vector<P> outer{{f.c.x + out * f.hw * 1.62, sy - 40}, {f.c.x + out * f.hw * 1.98, sy - 170},
+                       {f.c.x + out * f.hw * 1.86, sy - 300}};
+  std::vector<P> inner{{f.c.x - out * f.hw * 1.62, sy - 40}, {f.c.x - out * f.hw * 1.9, sy - 190},
+                       {meet.x + out * hand * 0.45, meet.y + 10}};
+  for (auto* arm : {&outer, &inner}) {
+    limb(cr, *arm, sleeve, clothes, lw);
+    P h = arm->back();
+    P dir = h - (*arm)[1];
+    double deg = std::atan2(dir.y, dir.x) * 180 / M_PI;
+    ellipse(cr, h.x + dir.x * 0.08, h.y + dir.y * 0.08, hand * 1.25, hand, deg);
+    fillLine(cr, f.skin, lw);
+  }
   drawNeck(cr, f, sy - 10);
   if (groom) {
     polygon(cr, {{f.c.x - f.neckW * 1.3, sy + 5}, {f.c.x + f.neckW * 1.3, sy + 5}, {f.c.x, sy - 120}});
