@@ -174,8 +174,10 @@ void Stage_Decoration::changeLayer(int k) {
 
   kit::playEffect("Sparkle_4.mp3");
   const BurstPoints& at = kBurstAt[k - 1];
-  decorBurst[0]->setPosition(kit::visiblePoint(at.first.x, at.first.y));
-  decorBurst[1]->setPosition(kit::visiblePoint(at.second.x, at.second.y));
+  // on the layers, which stand centred on the visible area unstretched
+  const bv::Vec2 layers = kit::visiblePoint(kCentre.x, kCentre.y) - kCentre;
+  decorBurst[0]->setPosition(at.first + layers);
+  decorBurst[1]->setPosition(at.second + layers);
   for (bv::ParticleSystem* burst : decorBurst) burst->restart();
 
   if (kit::randomInt(1, 2) == 1) rendum_Sound();

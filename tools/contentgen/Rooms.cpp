@@ -559,7 +559,8 @@ void stageLayer(cairo_t* cr, const std::string& layer, int v) {
     }
   } else if (layer == "vases" || layer == "lanterns") {
     bool vases = layer == "vases";
-    for (double x : vases ? std::vector<double>{68, 572} : std::vector<double>{180, 473}) {
+    // vases as near the sides as their flowers allow, inside the picture a tablet shows whole
+    for (double x : vases ? std::vector<double>{60, 580} : std::vector<double>{180, 473}) {
       double y = vases ? 300 : 250;
       if (vases) {
         smooth(cr, {{x - 26, y + 70}, {x + 26, y + 70}, {x + 40, y + 20}, {x + 22, y - 60}, {x - 22, y - 60}, {x - 40, y + 20}},
