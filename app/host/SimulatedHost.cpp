@@ -14,15 +14,13 @@ namespace app {
 
 namespace {
 
-// An adaptive banner as the advertising SDKs size one: a height in density-independent pixels,
-// 50 on a phone and 90 on a tablet, never more than 15% of the screen's height. A window only
-// tells its pixels, so the density comes from its shorter side, taken as the shorter side of a
-// typical device of its kind: 360 dp for a phone (5:3, 16:9 and longer), 768 dp for a
-// tablet (4:3, 16:10 and squarer).
+// An adaptive banner as the advertising SDKs size one: 50 density-independent pixels tall on a
+// phone, 90 on a tablet. A window only tells its pixels, so the density comes from its shorter
+// side, taken as that of a typical device of its kind: 360 dp for a phone (5:3, 16:9 and
+// longer), 768 dp for a tablet (4:3, 16:10 and squarer).
 constexpr float kPhoneBannerDp = 50, kTabletBannerDp = 90;
 constexpr float kPhoneShortSideDp = 360, kTabletShortSideDp = 768;
 constexpr float kTabletLongestAspect = 1.65f;
-constexpr float kBannerMostOfHeight = 0.15f;
 constexpr float kCloseSide = 90;             // design units
 constexpr bv::Size kSkipSize{180, 80};
 constexpr float kMargin = 24;
@@ -50,8 +48,7 @@ float SimulatedHost::adaptiveBannerPixels(bv::Size window) {
   if (shorter <= 0) return 0;
   bool tablet = longer / shorter < kTabletLongestAspect;
   float pixelsPerDp = shorter / (tablet ? kTabletShortSideDp : kPhoneShortSideDp);
-  float height = (tablet ? kTabletBannerDp : kPhoneBannerDp) * pixelsPerDp;
-  return std::round(std::min(height, window.height * kBannerMostOfHeight));
+  return std::round((tablet ? kTabletBannerDp : kPhoneBannerDp) * pixelsPerDp);
 }
 
 SimulatedHost::SimulatedHost(Options options) : options_(options) {}
