@@ -420,7 +420,8 @@ static void splashTexture(Canvas& c, const Job& j) {
   cairo_translate(cr, c.cx, c.cy);
   Rng& r = j.rng;
   for (int i = 0; i < 9; ++i) {
-    double x = r.range(-200, 200), y = r.range(-100, 100);
+    // about the design's middle, not the picture's (which stands right of it)
+    double x = r.range(-200, 200) - (c.cx - 320), y = r.range(-100, 100);
     // each circle whole inside the picture: none is cut flat at its edge
     double most = std::min({110.0, c.w / 2.0 - 4 - std::abs(x), c.h / 2.0 - 4 - std::abs(y)});
     circle(cr, x, y, std::max(30.0, std::min(most, r.range(50, 110))));
@@ -429,31 +430,37 @@ static void splashTexture(Canvas& c, const Job& j) {
   for (int i = 0; i < 14; ++i) sparkle(cr, r.range(-250, 250), r.range(-140, 140), r.range(6, 14), alpha(pal::gold, 0.8));
 }
 static void splashText(Canvas& c, const Job& j) {
-  // the name is laid out so that the empty slot sits where the falling letter lands
+  // the name is laid out so that the empty slot sits where the falling letter lands, and so
+  // that the whole name, that letter included, stands as near the design's middle (x 320) as
+  // an even spacing of its letters allows, at the largest size whose name fits
+  constexpr double kMostTracking = 8;
   std::string t = j.text();
-  double gapX = std::stod(j.hint("gap", "439")) - c.cx;
+  const double slotAt = std::stod(j.hint("gap", "439")), gapX = slotAt - c.cx;
+  const double slotW = 88;
   TextStyle st;
-  st.size = 64;
   st.fill = pal::rose;
   st.outline = pal::ink;
   st.outlineWidth = 7;
   size_t slot = t.find(' ', t.find(' ') + 1);
   std::string before = t.substr(0, slot), after = t.substr(slot + 1);
-  const double slotW = 88;
-  // letters drawn one by one with an even spacing chosen so that the whole name, the fallen
-  // letter included, stands centred on the design (x 320) although its slot is fixed
-  auto widths = [&](const std::string& s) {
+  auto widths = [&](const std::string& s, double size) {
     double w = 0;
-    for (char ch : s) w += textWidth(c.cr, std::string(1, ch), st.size);
+    for (char ch : s) w += textWidth(c.cr, std::string(1, ch), size);
     return w;
   };
-  const double wb = widths(before), wa = widths(after);
-  const double slotAt = gapX + c.cx;  // design x of the slot's middle
-  // left end + right end = 640, with one spacing more on the slot's left than on its right
-  double track = before.size() > after.size()
-                     ? (2 * (slotAt - 320) - wb + wa) / double(before.size() - after.size())
-                     : 0;
-  track = std::clamp(track, 0.0, 16.0);
+  double track = 0, wb = 0;
+  for (st.size = 64; st.size > 36; st.size -= 2) {
+    wb = widths(before, st.size);
+    double wa = widths(after, st.size);
+    // left end + right end = 640, with one spacing more on the slot's left than on its right
+    track = before.size() > after.size()
+                ? (2 * (slotAt - 320) - wb + wa) / double(before.size() - after.size())
+                : 0;
+    // past a few units the letters stop reading as one word: nearer the middle is enough then
+    track = std::clamp(track, 0.0, kMostTracking);
+    double right = slotAt + slotW / 2 + track * double(after.size()) + wa;
+    if (right + st.outlineWidth <= c.right() - 6) break;
+  }
   cairo_translate(c.cr, c.cx, c.cy);
   auto lay = [&](const std::string& s, double x) {
     for (char ch : s) {
