@@ -552,8 +552,9 @@ void registerSpa(Painters& m) {
   };
   m["clock.face"] = [](Canvas& c, const Job&) {
     cairo_t* cr = c.cr;
+    // the bells whole inside the 380-unit picture (top at 190)
     for (double s : {-1.0, 1.0}) {
-      circle(cr, s * 110, 150, 42);
+      circle(cr, s * 112, 140, 40);
       fillLine(cr, pal::gold, 4);
     }
     circle(cr, 0, 0, 170);
