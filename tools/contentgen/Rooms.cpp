@@ -838,6 +838,17 @@ void dinnerCouple(cairo_t* cr) {
   }
   ellipse(cr, 320, 470, rx, 104);
   line(cr, pal::ink, 4);
+  // their arms rest on the table, hands either side of the plate to come
+  for (const char* who : {"dinner.groom", "dinner.bride"}) {
+    const Face& f = faceOf(who);
+    Rgb sleeve = std::string(who) == "dinner.groom" ? pal::navy : pal::white;
+    for (double side : {-1.0, 1.0}) {
+      P from{f.c.x + side * f.hw * 1.62, 540}, hand{f.c.x + side * 100, 446};
+      limb(cr, {from, {f.c.x + side * f.hw * 1.7, 490}, hand}, f.hw * 0.5, sleeve, f.lw());
+      ellipse(cr, hand.x - side * 4, hand.y - 4, f.hw * 0.3, f.hw * 0.22, side * 20);
+      fillLine(cr, f.skin, f.lw());
+    }
+  }
   // a candle in the middle
   roundRect(cr, 312, 520, 16, 60, 4);
   fillLine(cr, pal::cream, 3);
