@@ -563,13 +563,13 @@ void ItemPanelScene::finishReward() {
 // --- leaving ---
 
 void ItemPanelScene::pressDone() {
+  if (!departAfter(1.0, 0.5, kDoneLeaveKey)) return;
   NativeBridge::SetPrefsBool(format1("Level_Lock_%d", def_.doneLockNumber), true);
   // input stays off (a pending switch-on is dropped too): the scene is left
   set_touch_off();
   GameHelper::Tap_sound();
   doneButton()->stopAllActions();
   doneButton()->runAction(pulse(0.2));
-  scheduleOnce([this] { next_View(); }, 1.0, kDoneLeaveKey);
 }
 
 void ItemPanelScene::touchPause(double seconds) { set_touch_off(float(seconds)); }

@@ -228,11 +228,11 @@ void Dinner_View::onTouchesBegan(const std::vector<bv::Touch>& touches) {
 }
 
 void Dinner_View::pressDone() {
+  if (!departAfter(0.75, 0.25, kLeaveKey)) return;
   GameHelper::Tap_sound();
   GameHelper::Scale_in_out_once(doneButton());
   set_touch_off(0.75f);
   stopAllActions();
-  scheduleOnce([this] { leaveLevel(0.25); }, 0.75, kLeaveKey);
 }
 
 void Dinner_View::pickUp(int food, Vec2 point) {

@@ -21,14 +21,20 @@ constexpr int kTrimAgainAfterFrames = 3;
 }  // namespace
 
 Director::Director(Services services) : services_(services) {
-  if (services_.audio) {
-    sceneAudio_ = std::make_unique<SceneAudio>(*services_.audio, services_.log);
-    services_.audio = sceneAudio_.get();
-  }
+  setAudio(services_.audio);
   textures_ = std::make_unique<TextureCache>(services_.content, services_.log);
   fonts_ = std::make_unique<FontCache>();
   mainThread_ = std::this_thread::get_id();
   makeCurrent();
+}
+
+void Director::setAudio(Audio* player) {
+  sceneAudio_.reset();
+  services_.audio = player;
+  if (!player) return;
+  sceneAudio_ = std::make_unique<SceneAudio>(*player, services_.log);
+  services_.audio = sceneAudio_.get();
+  creditRunningScene();
 }
 
 Director::~Director() {

@@ -49,6 +49,8 @@ class Director {
   // the player as scenes reach it: effects are credited to the scene that started them, and a
   // scene that is left is silenced (SceneAudio)
   Audio& audio() { return *services_.audio; }
+  // a player plugged in after construction; it is wrapped like the one the director was given
+  void setAudio(Audio* player);
   TextureCache& textures() { return *textures_; }
   FontCache& fonts() { return *fonts_; }
 
