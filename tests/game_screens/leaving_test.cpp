@@ -26,6 +26,7 @@
 #include "kit/SettingPanel.h"
 #include "shell/Globals.h"
 #include "shell/Levels.h"
+#include "tests/game_screens/ScreensFixture.h"
 #include "tests/support/game/GameHarness.h"
 
 namespace {
@@ -317,3 +318,45 @@ INSTANTIATE_TEST_SUITE_P(AllLevels, Leaving, ::testing::ValuesIn(kScripts),
                          [](const auto& info) { return "level" + std::to_string(info.param.level); });
 
 }  // namespace
+
+// --- Done acts once ---
+
+struct DoneRow {
+  int level;
+  double leavesAfter;  // s from the first tap to the loading screen being asked for
+};
+
+const DoneRow kDoneRows[] = {
+    {1, 1.0}, {2, 1.0},  {3, 1.0},   {4, 1.0},   {5, 1.0},   {6, 1.0},
+    {7, 1.0}, {8, 0.75}, {9, 0.75}, {10, 0.75}, {11, 0.75},
+};
+
+// a child taps Done again and again, each tap just after the touch pause of the one before:
+// the level is still left at the time the first tap set
+TEST(DoneOnce, RepeatedTapsDoNotPostponeLeaving) {
+  for (const DoneRow& row : kDoneRows) {
+    SCOPED_TRACE("level " + std::to_string(row.level));
+    screens_test::LaunchedGame game(levels::find(row.level)->factory);
+    game.h().step(2.5);  // past every level's opening guard
+    auto* level = game.layer<LevelFrame>();
+    ASSERT_NE(level, nullptr);
+    // the ceremony's first line keeps touches off for a while
+    for (int f = 0; f < 60 * 15 && !level->touchListener()->isEnabled(); ++f) game.h().frames(1);
+    // shown as the level's own rule would once it is finished; the tap is what is tested
+    level->doneButton()->setVisible(true);
+    const bv::Vec2 done = game.h().worldPosition(level->doneButton());
+    bv::Director& d = game.director();
+    const double first = game.h().time() + kFrame;  // the down lands in the next frame
+    double leftAt = -1;
+    for (int tap = 0; tap < 5 && leftAt < 0; ++tap) {
+      game.h().tap(done);
+      for (int f = 0; f < 55 && leftAt < 0; ++f) {  // 0.95 s between taps, the tap included
+        if (d.isReplacementPending() || d.isTransitioning()) leftAt = game.h().time();
+        else game.h().frames(1);
+      }
+    }
+    ASSERT_GT(leftAt, 0) << "still in the level after five taps";
+    EXPECT_NEAR(leftAt, first + row.leavesAfter, 1.5 * kFrame);
+    EXPECT_EQ(game.playCount("Tap_Sound.mp3"), 1) << "a tap on a Done already pressed is silent";
+  }
+}
