@@ -155,6 +155,7 @@ void NativeAdNetwork::DisplayAppLovinFullAd() {
 
 void NativeAdNetwork::RewardAdShow() {
   rewardState = 0;
+  unlockOnReward.clear();
   rewardSeqPos = 0;
   RewardAdGetSequence();
 }
@@ -242,6 +243,9 @@ void NativeAdNetwork::rewardAdShowDone() {
   NativeAdNetwork* ads = getInstance();
   bv::logf("rewardAdWatchComplate");
   ads->rewardState = 1;
+  // the child watched it for a scene that is gone: the unlock is kept all the same
+  for (const std::string& key : ads->unlockOnReward) NativeBridge::SetPrefsBool(key, true);
+  ads->unlockOnReward.clear();
 }
 
 void NativeAdNetwork::rewardAdShowFailed() {
@@ -249,6 +253,7 @@ void NativeAdNetwork::rewardAdShowFailed() {
   bv::logf("Admob Reward Not Completed");
   bv::logf("rewardAdNotComplate");
   ads->rewardState = 2;
+  ads->unlockOnReward.clear();
 }
 
 void NativeAdNetwork::fulladCloseAnroid() {

@@ -97,6 +97,8 @@ class Director {
   Scene* getShownScene() const;
   bool isTransitioning() const { return fading_; }
   bool isReplacementPending() const { return static_cast<bool>(pending_); }
+  // the scene that has been left and is on its way out (still running until its fade ends)
+  Scene* getDepartingScene() const { return departing_.get(); }
   // how far a running fade has gone, 0..1
   double fadeProgress() const;
 
