@@ -204,7 +204,8 @@ TEST_F(DressupTest, AnOutcomeArrivingUnderAReopenedPopup) {
     const char* name;
     bool watched;
   };
-  for (Case tc : {Case{"watched", true}, Case{"failed", false}}) {
+  // one store for both: the failure goes first, before anything is unlocked
+  for (Case tc : {Case{"failed", false}, Case{"watched", true}}) {
     SCOPED_TRACE(tc.name);
     ItemPanelScene* s = launch(&Dressup_View::createScene);
     settle();
