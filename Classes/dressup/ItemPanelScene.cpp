@@ -5,12 +5,14 @@
 #include "ads/NativeAdNetwork.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
+#include "engine/media/Menu.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/media/ScrollView.h"
 #include "engine/render/Sprite.h"
 #include "kit/GameHelper.h"
 #include "kit/NativeBridge.h"
 #include "kit/ScreenKit.h"
+#include "kit/SettingPanel.h"
 #include "shell/Globals.h"
 
 using bv::Vec2;
@@ -489,6 +491,8 @@ void ItemPanelScene::switchCategory(int i) {
 void ItemPanelScene::setBrowsing(bool on) {
   for (int c = 1; c <= categoryCount(); ++c) itemStrips[size_t(c)]->setTouchEnabled(on);
   categoryList->setTouchEnabled(on);
+  // the in-level panel sits under the popups too; the back key still leaves
+  if (panel() && panel()->menu()) panel()->menu()->setEnabled(on);
 }
 
 void ItemPanelScene::openUnlockPopup(int k) {

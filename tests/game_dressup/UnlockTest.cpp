@@ -5,6 +5,8 @@
 #include "dressup/Dressup_View_Planner.h"
 #include "dressup/Makup_up.h"
 #include "dressup/Makup_up_Planner.h"
+#include "engine/media/Menu.h"
+#include "kit/SettingPanel.h"
 #include "tests/game_dressup/DressupFixture.h"
 
 namespace dressup_test {
@@ -225,6 +227,12 @@ TEST_F(DressupTest, AnOutcomeArrivingUnderAReopenedPopup) {
     EXPECT_EQ(ItemPanelScene::isOpen(s->unlockPopup), !tc.watched);
     EXPECT_EQ(s->popupBusy, !tc.watched);
     EXPECT_EQ(s->itemStrips[1]->isTouchEnabled(), tc.watched);
+
+    // nor does the in-level panel under it open
+    SettingPanel* panel = s->panel();
+    h().tap(h().worldPosition(panel->button(SettingPanel::kSettingsTag)));
+    EXPECT_EQ(panel->openFlag(), tc.watched ? 1 : 0);
+    h().step(1.0);  // the panel's own lock after a tap
 
     // a tap on a free item under the popup chooses it only once the popup is gone
     h().tap(elementPoint(free));
