@@ -291,6 +291,7 @@ void Director::enterScene(Ptr<Scene> scene) {
   inputEnabled_ = true;
   trackers_.clear();
   if (sceneAudio_) sceneAudio_->setSource(scene.get());
+  if (onSceneEntered) onSceneEntered(*scene);
   scene->enterTree(this);
   creditRunningScene();
 }
