@@ -96,8 +96,8 @@ TEST_F(DinnerFingers, ASecondFingerNeverFeedsAndTheFirstOnesEndSendsTheDishBack)
     const Vec2 pickAt = centre(dish);
     h().down(view(pickAt), 0);
     ASSERT_EQ(s->selectedFood, 1);
-    const bv::Rect marker = s->mainHelper->hintHand()->getBoundingBox();
-    const Vec2 mouth = Vec2{marker.getMidX(), marker.getMidY()} - Dinner_View::kHold;
+    const bv::Rect box = Dinner_View::mouthOf(1);
+    const Vec2 mouth = Vec2{box.getMidX(), box.getMidY()} - Dinner_View::kHold;
     const Vec2 second = c.second == Hands::OnAnother ? centre(s->dishNode(2)) : pickAt;
     h().down(view(second), 1);
     if (c.second == Hands::DragsToTarget) h().move(view(mouth), 1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/headless/Monkey.h"
+#include "engine/services/AudioRecorder.h"
 #include "engine/core/Director.h"
 #include "kit/LevelFrame.h"
 #include "kit/ScreenKit.h"
@@ -15,8 +16,12 @@ namespace {
 using app::GameConfig;
 using reltest::GameRun;
 
+// the game's own player, under the director's scene bookkeeping
+bv::Audio* gPlayer = nullptr;
+
 app::MonkeyReport play(GameConfig config, app::MonkeyOptions options) {
   GameRun run(config);
+  gPlayer = run.game().audioRecorder();  // null with real audio
   app::Monkey monkey(run.game(), options);
   run.game().launch();
   return monkey.run();
@@ -111,7 +116,8 @@ class BackOnlyScreen : public bv::Layer {
   }
 };
 
-// starts a looping sound and leaves it playing when the back key takes the player on
+// starts a looping sound past the director's scene bookkeeping, so leaving does not stop it, and
+// leaves it playing when the back key takes the player on
 class LoopLeftPlaying : public bv::Layer {
  public:
   static bv::Ptr<bv::Scene> createScene() { return withLayer(bv::make<LoopLeftPlaying>()); }
@@ -124,7 +130,7 @@ class LoopLeftPlaying : public bv::Layer {
   }
   void onEnter() override {
     bv::Layer::onEnter();
-    getDirector()->audio().playEffect("Shower.mp3", true);
+    if (gPlayer) gPlayer->playEffect("Shower.mp3", true);
   }
 };
 
