@@ -10,6 +10,7 @@
 #include <random>
 #include <thread>
 
+#include "app/jni/Exports.h"
 #include "app/jni/GameRuntime.h"
 #include "bv_build_settings.h"
 #include "engine/core/Director.h"
@@ -17,25 +18,6 @@
 #include "shell/Globals.h"
 #include "tests/reliability/Reliability.h"
 
-#define BV_REL_CAT2(a, b) a##b
-#define BV_REL_CAT(a, b) BV_REL_CAT2(a, b)
-#define BV_REL_JNI(name) BV_REL_CAT(BV_JNI_PREFIX, name)
-
-// the JNI glue's exports, as the JVM calls them
-extern "C" {
-void BV_REL_JNI(soundOff)(JNIEnv*, jclass);
-void BV_REL_JNI(soundOn)(JNIEnv*, jclass);
-void BV_REL_JNI(shareComplate)(JNIEnv*, jclass);
-void BV_REL_JNI(bannerAdScaleGet)(JNIEnv*, jclass, jfloat);
-void BV_REL_JNI(bannerAdScaleFaild)(JNIEnv*, jclass);
-void BV_REL_JNI(bannerAdNotShow)(JNIEnv*, jclass);
-void BV_REL_JNI(rewardAdShowDone)(JNIEnv*, jclass);
-void BV_REL_JNI(rewardAdShowFailed)(JNIEnv*, jclass);
-void BV_REL_JNI(fulladCloseAnroid)(JNIEnv*, jclass);
-void BV_REL_JNI(nativeBack)(JNIEnv*, jclass);
-void BV_REL_JNI(nativeBackground)(JNIEnv*, jclass);
-void BV_REL_JNI(nativeForeground)(JNIEnv*, jclass);
-}
 
 namespace {
 
@@ -152,16 +134,16 @@ TEST_F(JniGlue, CallbacksFromFourThreadsLandOnTheMainThread) {
   frames(60);
   using Send = void (*)(std::mt19937&);
   static const Send sends[] = {
-      [](std::mt19937&) { BV_REL_JNI(soundOff)(nullptr, nullptr); },
-      [](std::mt19937&) { BV_REL_JNI(soundOn)(nullptr, nullptr); },
-      [](std::mt19937&) { BV_REL_JNI(shareComplate)(nullptr, nullptr); },
-      [](std::mt19937& r) { BV_REL_JNI(bannerAdScaleGet)(nullptr, nullptr, float(r() % 2000)); },
-      [](std::mt19937&) { BV_REL_JNI(bannerAdScaleFaild)(nullptr, nullptr); },
-      [](std::mt19937&) { BV_REL_JNI(bannerAdNotShow)(nullptr, nullptr); },
-      [](std::mt19937&) { BV_REL_JNI(rewardAdShowDone)(nullptr, nullptr); },
-      [](std::mt19937&) { BV_REL_JNI(rewardAdShowFailed)(nullptr, nullptr); },
-      [](std::mt19937&) { BV_REL_JNI(fulladCloseAnroid)(nullptr, nullptr); },
-      [](std::mt19937&) { BV_REL_JNI(nativeBack)(nullptr, nullptr); },
+      [](std::mt19937&) { BV_JNI(soundOff)(nullptr, nullptr); },
+      [](std::mt19937&) { BV_JNI(soundOn)(nullptr, nullptr); },
+      [](std::mt19937&) { BV_JNI(shareComplate)(nullptr, nullptr); },
+      [](std::mt19937& r) { BV_JNI(bannerAdScaleGet)(nullptr, nullptr, float(r() % 2000)); },
+      [](std::mt19937&) { BV_JNI(bannerAdScaleFaild)(nullptr, nullptr); },
+      [](std::mt19937&) { BV_JNI(bannerAdNotShow)(nullptr, nullptr); },
+      [](std::mt19937&) { BV_JNI(rewardAdShowDone)(nullptr, nullptr); },
+      [](std::mt19937&) { BV_JNI(rewardAdShowFailed)(nullptr, nullptr); },
+      [](std::mt19937&) { BV_JNI(fulladCloseAnroid)(nullptr, nullptr); },
+      [](std::mt19937&) { BV_JNI(nativeBack)(nullptr, nullptr); },
   };
   std::atomic<int> done{0}, failed{0};
   fromFourThreads(
@@ -185,14 +167,14 @@ TEST_F(JniGlue, ForegroundFromAnotherThreadWakesAStoppedLoop) {
   ASSERT_TRUE(started_);
   frames(10);
   // the host's lifecycle comes from its own thread, not the one that steps the game
-  std::thread([] { BV_REL_JNI(nativeBackground)(nullptr, nullptr); }).join();
+  std::thread([] { BV_JNI(nativeBackground)(nullptr, nullptr); }).join();
   frames(10);
   EXPECT_FALSE(director().isAnimating());
   double stoppedAt = director().time();
   frames(10);
   EXPECT_EQ(director().time(), stoppedAt);
 
-  std::thread([] { BV_REL_JNI(nativeForeground)(nullptr, nullptr); }).join();
+  std::thread([] { BV_JNI(nativeForeground)(nullptr, nullptr); }).join();
   frames(10);
   EXPECT_TRUE(director().isAnimating());
   EXPECT_GT(director().time(), stoppedAt);
@@ -205,9 +187,9 @@ TEST_F(JniGlue, CallbacksWhileTheHostStopsAndStartsTheGameAgain) {
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&quit] {
       while (!quit) {
-        BV_REL_JNI(rewardAdShowDone)(nullptr, nullptr);
-        BV_REL_JNI(soundOff)(nullptr, nullptr);
-        BV_REL_JNI(bannerAdScaleGet)(nullptr, nullptr, 100.0f);
+        BV_JNI(rewardAdShowDone)(nullptr, nullptr);
+        BV_JNI(soundOff)(nullptr, nullptr);
+        BV_JNI(bannerAdScaleGet)(nullptr, nullptr, 100.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     });
