@@ -66,10 +66,11 @@ JNIEXPORT void JNICALL BV_JNI(nativeStop)(JNIEnv*, jclass);
 JNIEXPORT jboolean JNICALL BV_JNI(nativeStep)(JNIEnv*, jclass, jdouble seconds);
 // (Ljava/nio/ByteBuffer;III[I)Z: the current frame into a direct buffer, RGBA 8888
 // premultiplied (an ARGB_8888 bitmap's bytes, a GL_RGBA texture upload), rows top to bottom
-// `stride` bytes apart. changed[0..3] gets x, y, width, height of what differs from what this
-// call left in the same buffer last time: the whole frame for a buffer not seen last time, an
-// empty box when nothing changed. False, nothing written, when width x height is not the
-// window's or the buffer cannot hold it.
+// `stride` bytes apart. Only what changed since this buffer was last filled is written, and
+// changed[0..3] gets its x, y, width, height (an empty box when nothing changed). The last
+// three buffers are remembered by address, size and stride, so a host may keep two or three in
+// turn; any other buffer gets the whole frame. False, nothing written, when width x height is
+// not the window's or the buffer cannot hold it.
 JNIEXPORT jboolean JNICALL BV_JNI(nativeDrawFrame)(JNIEnv*, jclass, jobject pixels, jint width,
                                                    jint height, jint stride, jintArray changed);
 // (II)Z: a new window size in pixels (rotation, split screen, a resized window)

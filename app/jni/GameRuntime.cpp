@@ -1,5 +1,6 @@
 #include "app/jni/GameRuntime.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "ads/NativeAdNetwork.h"
 #include "app/GameApp.h"
@@ -49,9 +51,44 @@ struct Runtime {
   GameApp game;
   std::atomic<bool> launched{false};
   bv::Framebuffer frame;
-  // the buffer the last drawFrame filled: the same one again only needs what changed since
-  HostPixels handedTo;
+  // the host's buffers lately filled, most recent first, each with what changed since it was
+  // (a host may keep two or three buffers in turn): one of them again only needs that part
+  struct Handed {
+    HostPixels pixels;
+    FrameBox pending;
+  };
+  std::vector<Handed> handed;
 };
+
+constexpr size_t kBuffersRemembered = 3;
+
+bool sameBuffer(const HostPixels& a, const HostPixels& b) {
+  return a.address == b.address && a.stride == b.stride && a.width == b.width &&
+         a.height == b.height && a.capacity == b.capacity;
+}
+
+FrameBox unite(const FrameBox& a, const FrameBox& b) {
+  if (a.width <= 0 || a.height <= 0) return b;
+  if (b.width <= 0 || b.height <= 0) return a;
+  int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  int x1 = std::max(a.x + a.width, b.x + b.width), y1 = std::max(a.y + a.height, b.y + b.height);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// what to copy into `out` after a compose that changed `composed`; remembers `out`
+FrameBox handOver(Runtime& g, const HostPixels& out, const FrameBox& composed) {
+  for (auto& h : g.handed) h.pending = unite(h.pending, composed);
+  auto it = std::find_if(g.handed.begin(), g.handed.end(),
+                         [&](const Runtime::Handed& h) { return sameBuffer(h.pixels, out); });
+  FrameBox box{0, 0, out.width, out.height};
+  if (it != g.handed.end()) {
+    box = it->pending;
+    g.handed.erase(it);
+  }
+  g.handed.insert(g.handed.begin(), {out, {}});
+  if (g.handed.size() > kBuffersRemembered) g.handed.resize(kBuffersRemembered);
+  return box;
+}
 
 struct Slot {
   std::mutex frame;  // see the header: held through a frame, a start's making, a stop's teardown
@@ -310,15 +347,10 @@ bool GameRuntime::drawFrame(const HostPixels& out, FrameBox& changed) {
            out.width, out.height, int(size.width), int(size.height));
     } else {
       g->game.draw(g->frame);
-      const HostPixels& last = g->handedTo;
-      bool sameBuffer = last.address == out.address && last.stride == out.stride &&
-                        last.width == out.width && last.height == out.height;
       const bv::PixelRect& c = g->frame.changed;
-      changed = sameBuffer ? FrameBox{c.x, c.y, c.width, c.height}
-                           : FrameBox{0, 0, out.width, out.height};
+      changed = handOver(*g, out, {c.x, c.y, c.width, c.height});
       if (changed.width <= 0 || changed.height <= 0) changed = {};
       copyBox(g->frame, out, changed);
-      g->handedTo = out;
       drawn = true;
     }
   }

@@ -65,9 +65,9 @@ class GameRuntime {
   // one frame of `seconds` on the calling thread, which becomes the game thread; false when no
   // game runs (or the call came from inside a frame)
   static bool step(double seconds);
-  // draws the current frame into `out`; `changed` gets the box that differs from what this
-  // call left in the same buffer last time (all of it for a buffer not seen last time). False,
-  // and nothing written, when no game runs or the buffer does not fit the window.
+  // draws the current frame into `out`, writing only what changed since this buffer was last
+  // filled (all of it for a buffer not among the last three), which `changed` gets. False, and
+  // nothing written, when no game runs or the buffer does not fit the window.
   static bool drawFrame(const HostPixels& out, FrameBox& changed);
   // a new window size, applied at the start of the next frame call
   static bool resize(int width, int height);
