@@ -237,21 +237,30 @@ void watchForExit() {
   std::call_once(once, [] { std::atexit(atProcessExit); });
 }
 
+}  // namespace
+
+namespace {
+
 // RGBA bytes from premultiplied ARGB32 words: red and blue change places
 inline uint32_t rgbaOf(uint32_t argb) {
   return (argb & 0xff00ff00u) | ((argb >> 16) & 0xffu) | ((argb & 0xffu) << 16);
 }
 
-void copyBox(const bv::Framebuffer& from, const HostPixels& to, const FrameBox& box) {
+}  // namespace
+
+void copyFrameBox(const bv::Framebuffer& from, const HostPixels& to, const FrameBox& box) {
   auto* base = static_cast<uint8_t*>(to.address);
   for (int y = box.y; y < box.y + box.height; ++y) {
-    const uint32_t* src = from.pixels.data() + size_t(y) * size_t(from.width) + size_t(box.x);
-    auto* dst = reinterpret_cast<uint32_t*>(base + int64_t(y) * to.stride) + box.x;
-    for (int x = 0; x < box.width; ++x) dst[x] = rgbaOf(src[x]);
+    const uint32_t* __restrict src =
+        from.pixels.data() + size_t(y) * size_t(from.width) + size_t(box.x);
+    uint32_t* __restrict dst = reinterpret_cast<uint32_t*>(base + int64_t(y) * to.stride) + box.x;
+    int x = 0;
+    // runs of eight of a known length, which the compiler turns into vector code
+    for (; x + 8 <= box.width; x += 8)
+      for (int k = 0; k < 8; ++k) dst[x + k] = rgbaOf(src[x + k]);
+    for (; x < box.width; ++x) dst[x] = rgbaOf(src[x]);
   }
 }
-
-}  // namespace
 
 void GameRuntime::setVm(JavaVM* vm) {
   gVm = vm;
@@ -350,7 +359,7 @@ bool GameRuntime::drawFrame(const HostPixels& out, FrameBox& changed) {
       const bv::PixelRect& c = g->frame.changed;
       changed = handOver(*g, out, {c.x, c.y, c.width, c.height});
       if (changed.width <= 0 || changed.height <= 0) changed = {};
-      copyBox(g->frame, out, changed);
+      copyFrameBox(g->frame, out, changed);
       drawn = true;
     }
   }

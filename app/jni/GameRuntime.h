@@ -25,6 +25,7 @@
 
 namespace bv {
 class Director;
+struct Framebuffer;
 }
 
 namespace app::jni {
@@ -48,6 +49,9 @@ struct HostPixels {
   int64_t capacity = 0;
   int width = 0, height = 0, stride = 0;
 };
+
+// the hand-over itself: `box` of the frame into the host's pixels, as RGBA bytes
+void copyFrameBox(const bv::Framebuffer& from, const HostPixels& to, const FrameBox& box);
 
 class GameRuntime {
  public:
