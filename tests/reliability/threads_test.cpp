@@ -212,3 +212,99 @@ TEST_F(JniGlue, CallbacksWhileTheHostStopsAndStartsTheGameAgain) {
 }
 
 }  // namespace
+
+// --- the lifecycle from several threads ---
+
+namespace {
+
+app::jni::StartOptions startOptions(reltest::TempDir& dir) {
+  app::jni::StartOptions o;
+  o.contentDir = reltest::contentDir();
+  o.storePath = dir.file("settings.db");
+  o.width = 320;
+  o.height = 568;
+  return o;
+}
+
+struct Pixels {
+  std::vector<uint32_t> words = std::vector<uint32_t>(320 * 568);
+  app::jni::HostPixels host() { return {words.data(), int64_t(words.size() * 4), 320, 568, 320 * 4}; }
+};
+
+}  // namespace
+
+TEST(JniLifecycle, StopAndStartFromOtherThreadsWhileARenderThreadStepsAndDraws) {
+  reltest::TempDir dir;
+  app::jni::StartOptions o = startOptions(dir);
+  ASSERT_TRUE(app::jni::GameRuntime::start(o));
+  std::atomic<bool> quit{false};
+  std::atomic<int> stepped{0};
+  std::thread render([&] {
+    Pixels px;
+    app::jni::FrameBox box;
+    while (!quit) {
+      stepped += app::jni::GameRuntime::step(kFrame) ? 1 : 0;
+      app::jni::GameRuntime::drawFrame(px.host(), box);
+      BV_JNI(soundOff)(nullptr, nullptr);
+    }
+  });
+  for (int round = 0; round < 5 * reltest::scale(); ++round) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::thread([] { app::jni::GameRuntime::stop(); }).join();
+    // once stop has returned no frame of that game begins: the render thread steps nothing
+    int before = stepped;
+    EXPECT_FALSE(app::jni::GameRuntime::running());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_LE(stepped - before, 1);  // at most the frame that was running when stop came
+    std::thread([&o] { app::jni::GameRuntime::start(o); }).join();
+  }
+  quit = true;
+  render.join();
+  EXPECT_TRUE(app::jni::GameRuntime::running());
+  app::jni::GameRuntime::stop();
+}
+
+TEST(JniLifecycle, StopAndStartAskedFromInsideAFrameWaitForItsEnd) {
+  reltest::TempDir dir;
+  app::jni::StartOptions o = startOptions(dir);
+  ASSERT_TRUE(app::jni::GameRuntime::start(o));
+  for (int i = 0; i < 30; ++i) app::jni::GameRuntime::step(kFrame);
+
+  // what a host method does when the game calls it: here a queued call inside the next step
+  bool ranToTheEnd = false;
+  std::thread([&] {
+    app::jni::GameRuntime::onGameThread(
+        [&] {
+          app::jni::GameRuntime::stop();
+          ranToTheEnd = bv::Director::current() != nullptr;
+        },
+        "test");
+  }).join();
+  EXPECT_TRUE(app::jni::GameRuntime::step(kFrame));
+  EXPECT_TRUE(ranToTheEnd);
+  EXPECT_FALSE(app::jni::GameRuntime::running());
+
+  ASSERT_TRUE(app::jni::GameRuntime::start(o));
+  for (int i = 0; i < 30; ++i) app::jni::GameRuntime::step(kFrame);
+  std::thread([&] {
+    app::jni::GameRuntime::onGameThread([&] { app::jni::GameRuntime::start(o); }, "test");
+  }).join();
+  app::jni::GameRuntime::step(kFrame);
+  ASSERT_TRUE(app::jni::GameRuntime::running());
+  // the frame that asked ran on in the old game; the fresh one starts from time 0
+  EXPECT_EQ(app::jni::GameRuntime::director()->time(), 0.0);
+  app::jni::GameRuntime::stop();
+}
+
+TEST(JniLifecycle, StepsFromTwoThreadsAreServedOneAfterTheOther) {
+  reltest::TempDir dir;
+  ASSERT_TRUE(app::jni::GameRuntime::start(startOptions(dir)));
+  auto steps = [] {
+    for (int i = 0; i < 60 * reltest::scale(); ++i) app::jni::GameRuntime::step(kFrame);
+  };
+  std::thread a(steps), b(steps);
+  a.join();
+  b.join();
+  EXPECT_NEAR(app::jni::GameRuntime::director()->time(), 2 * 60 * reltest::scale() * kFrame, 1e-6);
+  app::jni::GameRuntime::stop();
+}
