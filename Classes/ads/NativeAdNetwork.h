@@ -50,8 +50,11 @@ class NativeAdNetwork : public bv::Layer {
   // the running scene scaled vertically to `scale` over 1 s when it differs from the stored
   // "AdScale"; `tag` is only logged
   void SetViewScale(float scale, int tag);
-  // the running scene scaled to the stored "AdScale" over 1 s
+  // the running scene (and one fading in) scaled to the stored "AdScale" over 1 s
   void resetViewScale();
+  // a scene being entered takes the stored "AdScale" at once, so that while a banner shows
+  // no screen lies under it; 1 (unsqueezed) once the banner has gone
+  static void applyViewScale(bv::Scene& scene);
 
   // --- host callbacks ---
   static void bannerAdScaleGet(float bannerHeightPixels);

@@ -263,6 +263,7 @@ void Director::enterScene(Ptr<Scene> scene) {
   // a scene that switched input off and left must not leave the next one deaf
   inputEnabled_ = true;
   trackers_.clear();
+  if (onSceneEntered) onSceneEntered(*scene);
   scene->enterTree(this);
 }
 

@@ -122,6 +122,9 @@ class Director {
   void unregisterActive(Node* n);
   // an observer called after each step (profilers, the driver)
   std::function<void(Director&)> afterStep;
+  // called as each scene is entered (first run, replacement, the start of a fade), before its
+  // nodes hear onEnter: the game shapes every scene the same way there (the banner squeeze)
+  std::function<void(Scene&)> onSceneEntered;
 
  private:
   struct QueuedInput {

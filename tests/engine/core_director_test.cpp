@@ -233,6 +233,21 @@ TEST(Fade, DrawsTheOutgoingSceneThenTheIncomingUnderBlack) {
   EXPECT_EQ(list.items[0].color.b, 255);
 }
 
+TEST(Replace, EveryEnteredSceneIsShownToTheHookBeforeItsNodesEnter) {
+  Flow f;
+  f.h.director().onSceneEntered = [&](Scene& s) {
+    f.log.push_back(static_cast<Probe*>(s.mainLayer())->name() + " seen");
+  };
+  f.h.run(f.scene("A"));                          // the first scene
+  f.h.director().replaceScene(f.scene("B"));      // a plain replacement
+  f.h.frames(1);
+  f.h.director().replaceScene(f.scene("C"), 0.5);  // a fade: seen as it starts
+  f.h.frames(1);
+  EXPECT_EQ(f.log, (Lines{"A seen", "A enter", "A exit", "B seen", "B enter", "A destroyed",
+                          "C seen", "C enter"}));
+  f.h.director().onSceneEntered = nullptr;
+}
+
 TEST(Fade, ReplacementBeforeAnySceneRunsTakesEffectAtOnce) {
   Flow f;
   f.h.director().replaceScene(f.scene("A"), 0.5);
