@@ -85,6 +85,10 @@ FrameBox handOver(Runtime& g, const HostPixels& out, const FrameBox& composed) {
     box = it->pending;
     g.handed.erase(it);
   }
+  // never past the frame, whatever was united into it
+  int x0 = std::max(box.x, 0), y0 = std::max(box.y, 0);
+  int x1 = std::min(box.x + box.width, out.width), y1 = std::min(box.y + box.height, out.height);
+  box = x1 > x0 && y1 > y0 ? FrameBox{x0, y0, x1 - x0, y1 - y0} : FrameBox{};
   g.handed.insert(g.handed.begin(), {out, {}});
   if (g.handed.size() > kBuffersRemembered) g.handed.resize(kBuffersRemembered);
   return box;
@@ -355,6 +359,8 @@ bool GameRuntime::drawFrame(const HostPixels& out, FrameBox& changed) {
            "nothing drawn",
            out.width, out.height, int(size.width), int(size.height));
     } else {
+      // a frame of another size: what the buffers were given before says nothing now
+      if (g->frame.width != out.width || g->frame.height != out.height) g->handed.clear();
       g->game.draw(g->frame);
       const bv::PixelRect& c = g->frame.changed;
       changed = handOver(*g, out, {c.x, c.y, c.width, c.height});
