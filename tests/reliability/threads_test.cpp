@@ -308,3 +308,50 @@ TEST(JniLifecycle, StepsFromTwoThreadsAreServedOneAfterTheOther) {
   EXPECT_NEAR(app::jni::GameRuntime::director()->time(), 2 * 60 * reltest::scale() * kFrame, 1e-6);
   app::jni::GameRuntime::stop();
 }
+
+TEST(JniLifecycle, UnloadingTheLibraryEndsTheGameAndItLoadsAgain) {
+  reltest::TempDir dir;
+  ASSERT_TRUE(app::jni::GameRuntime::start(startOptions(dir)));
+  for (int i = 0; i < 30; ++i) app::jni::GameRuntime::step(kFrame);
+  JNI_OnUnload(nullptr, nullptr);
+  EXPECT_FALSE(app::jni::GameRuntime::running());
+  EXPECT_FALSE(app::jni::GameRuntime::step(kFrame));
+  EXPECT_EQ(JNI_OnLoad(nullptr, nullptr), JNI_VERSION_1_6);
+  ASSERT_TRUE(app::jni::GameRuntime::start(startOptions(dir)));
+  EXPECT_TRUE(app::jni::GameRuntime::step(kFrame));
+  app::jni::GameRuntime::stop();
+}
+
+// the process ends with the game running: from another thread while a render thread is in its
+// frames, and from inside a frame (a host's exitGame ending the process there)
+TEST(JniLifecycleDeathTest, TheProcessEndsCleanlyWithTheGameRunning) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  reltest::TempDir dir;
+  app::jni::StartOptions o = startOptions(dir);
+  EXPECT_EXIT(
+      {
+        app::jni::GameRuntime::start(o);
+        std::thread render([] {
+          Pixels px;
+          app::jni::FrameBox box;
+          for (;;) {
+            app::jni::GameRuntime::step(kFrame);
+            app::jni::GameRuntime::drawFrame(px.host(), box);
+          }
+        });
+        render.detach();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        app::jni::GameRuntime::start(o);
+        for (int i = 0; i < 30; ++i) app::jni::GameRuntime::step(kFrame);
+        // sent from another thread, so that it runs inside the next step
+        std::thread([] { app::jni::GameRuntime::onGameThread([] { std::exit(0); }, "test"); }).join();
+        app::jni::GameRuntime::step(kFrame);
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
