@@ -102,6 +102,7 @@ struct Slot {
   std::optional<StartOptions> startAsked;  // and a fresh one is made then
   std::optional<std::pair<int, int>> resizeAsked;
   std::thread::id gameThread;  // the thread that stepped last
+  bool making = false;         // settle() is making a game that is not in `game` yet
   bool exiting = false;
   bool toldIdle = false;  // "no game runs" said once per stop, not once a frame
 };
@@ -152,6 +153,7 @@ void settle() {
     Runtime* old = std::exchange(s.game, nullptr);
     std::optional<StartOptions> next = std::exchange(s.startAsked, std::nullopt);
     s.stopAsked = false;
+    s.making = next.has_value();
     if (!next) s.toldIdle = false;
     st.unlock();
     ++tInFrame;  // the game's last steps (scene exits) may call the host, which may call back
@@ -162,10 +164,10 @@ void settle() {
     Runtime* fresh = next ? new Runtime(*next) : nullptr;
     bv::Director::clearCurrent();
     --tInFrame;
-    if (fresh) {
-      st.lock();
-      s.game = fresh;
-    }
+    st.lock();
+    s.making = false;
+    s.game = fresh;
+    st.unlock();
   }
 }
 
@@ -303,7 +305,8 @@ void GameRuntime::stop(bool wait) {
   {
     std::lock_guard lock(s.state);
     s.startAsked.reset();
-    if (!s.game) return;
+    // a game being made counts: the stop must not be lost while it is not in place yet
+    if (!s.game && !s.making) return;
     s.stopAsked = true;
     if (tInFrame > 0) return;  // from inside a frame: at its end
     if (!s.frame.try_lock()) {
