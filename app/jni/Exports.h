@@ -24,11 +24,13 @@
 //   nativeResize                  the new window size is applied at the start of the next frame
 //                                 call: the view follows at once, the scenes built after it fit
 //                                 the new window.
-//   nativeTouch, nativeBack, nativeBackground, nativeForeground, every host callback
+//   nativeTouch, nativeBack, nativeBackground, nativeForeground, nativeRequestAdvert (but
+//   "network"), every host callback
 //                                 queued, and run on the game thread at the start of the next
 //                                 step in the order they came; at once when called on the game
 //                                 thread itself (between frames, or from inside a host method).
 //   applovinIdSet                 the configured key, from any thread.
+//   nativeSetSeed                 for the starts that follow, from any thread.
 //
 // When no game runs (before nativeStart, after nativeStop): frame calls draw and step nothing
 // and answer false; input, lifecycle calls and callbacks are dropped; each says so in the log.
