@@ -166,6 +166,7 @@ void NativeAdNetwork::DisplayAppLovinFullAd() {
 
 void NativeAdNetwork::RewardAdShow() {
   rewardState = 0;
+  unlockOnReward.clear();
   rewardSeqPos = 0;
   RewardAdGetSequence();
 }
@@ -265,6 +266,9 @@ void NativeAdNetwork::rewardAdShowDone() {
   NativeAdNetwork* ads = getInstance();
   bv::logf("rewardAdWatchComplate");
   ads->rewardState = 1;
+  // the child watched it for a scene that is gone: the unlock is kept all the same
+  for (const std::string& key : ads->unlockOnReward) NativeBridge::SetPrefsBool(key, true);
+  ads->unlockOnReward.clear();
 }
 
 void NativeAdNetwork::rewardAdShowFailed() {
@@ -272,6 +276,7 @@ void NativeAdNetwork::rewardAdShowFailed() {
   bv::logf("Admob Reward Not Completed");
   bv::logf("rewardAdNotComplate");
   ads->rewardState = 2;
+  ads->unlockOnReward.clear();
 }
 
 void NativeAdNetwork::fulladCloseAnroid() {

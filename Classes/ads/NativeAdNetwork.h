@@ -79,6 +79,10 @@ class NativeAdNetwork : public bv::Layer {
   uint64_t fullSeqPos = 0;
   // outcome of the current rewarded request: 0 none yet, 1 watched, 2 not completed
   int rewardState = 0;
+  // the stored keys the current rewarded request frees once it is watched, handed over by an
+  // item scene that was left before the outcome came; rewardAdShowDone writes them true, a
+  // failure or a new request drops them
+  std::vector<std::string> unlockOnReward;
 
  private:
   NativeAdNetwork() = default;
