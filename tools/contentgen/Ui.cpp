@@ -29,7 +29,13 @@ const Painters& painters() {
     Painters p;
     registerUi(p);
     registerSpa(p);
-    registerRooms(p);
+    registerDressUp(p);
+    registerCleaning(p);
+    registerCleaningMess(p);
+    registerStage(p);
+    registerDinnerTable(p);
+    registerDinnerFood(p);
+    registerCeremony(p);
     return p;
   }();
   return m;
