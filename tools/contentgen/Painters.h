@@ -34,7 +34,13 @@ using Painters = std::map<std::string, Painter>;
 const Painters& painters();
 
 // each room or screen registers the painters of its looks
-void registerUi(Painters& m);
+void registerPopups(Painters& m);
+void registerButtons(Painters& m);
+void registerSplash(Painters& m);
+void registerLoading(Painters& m);
+void registerHome(Painters& m);
+void registerMap(Painters& m);
+void registerFxPictures(Painters& m);
 void registerSpa(Painters& m);
 void registerDressUp(Painters& m);
 void registerCleaning(Painters& m);
