@@ -1,5 +1,4 @@
 // The pictures the particle effects are made of.
-#include <cmath>
 #include <tuple>
 
 #include "Painters.h"
