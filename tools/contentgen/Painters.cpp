@@ -33,6 +33,8 @@ const Painters& painters() {
     registerMap(p);
     registerFxPictures(p);
     registerSpa(p);
+    registerSpaTools(p);
+    registerClock(p);
     registerDressUp(p);
     registerCleaning(p);
     registerCleaningMess(p);

@@ -42,6 +42,8 @@ void registerHome(Painters& m);
 void registerMap(Painters& m);
 void registerFxPictures(Painters& m);
 void registerSpa(Painters& m);
+void registerSpaTools(Painters& m);
+void registerClock(Painters& m);
 void registerDressUp(Painters& m);
 void registerCleaning(Painters& m);
 void registerCleaningMess(Painters& m);
