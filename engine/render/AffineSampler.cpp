@@ -439,7 +439,10 @@ void drawTilted(const Pixels& src, const double m[6], Pixels& dst, int x0, int y
     if (xs < xe) spans[size_t(y - y0)] = {xs, xe};
   }
 
-  // blocks of target pixels keep the source reads close together, whatever the angle
+  // blocks of target pixels keep the source reads close together, whatever the angle. Their
+  // columns lie on a grid of the target, not of the clip: each block's first column is where
+  // the stepping starts from a rounded position, so a pixel samples the same source position
+  // whatever part of the target is being drawn (a redraw of a part matches a full redraw).
   constexpr int kBlockRows = 16, kBlockColumns = 64;
   for (int by = y0; by < y1; by += kBlockRows) {
     int byEnd = std::min(y1, by + kBlockRows);
@@ -450,7 +453,7 @@ void drawTilted(const Pixels& src, const double m[6], Pixels& dst, int x0, int y
       left = std::min(left, xs);
       right = std::max(right, xe);
     }
-    for (int bx = left; bx < right; bx += kBlockColumns) {
+    for (int bx = left - left % kBlockColumns; bx < right; bx += kBlockColumns) {
       for (int y = by; y < byEnd; ++y) {
         auto [xs, xe] = spans[size_t(y - y0)];
         xs = std::max(xs, bx);
@@ -460,8 +463,8 @@ void drawTilted(const Pixels& src, const double m[6], Pixels& dst, int x0, int y
         Segment g{dst.data + size_t(y) * size_t(dst.stride),
                   xs,
                   xe,
-                  std::llround((A * (xs + 0.5) + C * yc + TX - 0.5) * 65536.0),
-                  std::llround((B * (xs + 0.5) + D * yc + TY - 0.5) * 65536.0),
+                  std::llround((A * (bx + 0.5) + C * yc + TX - 0.5) * 65536.0) + du * (xs - bx),
+                  std::llround((B * (bx + 0.5) + D * yc + TY - 0.5) * 65536.0) + dv * (xs - bx),
                   du,
                   dv};
 #if defined(__x86_64__)
