@@ -443,7 +443,7 @@ void drawTilted(const Pixels& src, const double m[6], Pixels& dst, int x0, int y
   // columns lie on a grid of the target, not of the clip: each block's first column is where
   // the stepping starts from a rounded position, so a pixel samples the same source position
   // whatever part of the target is being drawn (a redraw of a part matches a full redraw).
-  constexpr int kBlockRows = 16, kBlockColumns = 64;
+  constexpr int kBlockRows = 8, kBlockColumns = 512;
   for (int by = y0; by < y1; by += kBlockRows) {
     int byEnd = std::min(y1, by + kBlockRows);
     int left = x1, right = x0;
