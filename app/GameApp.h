@@ -66,6 +66,7 @@ class GameApp {
   bool setAnswer(const std::string& method, const std::string& word);
   // the frame as the player sees it: game, then the host's overlay
   void draw(bv::Framebuffer& out);
+  const bv::Compositor& compositor() const { return compositor_; }
   bool writeScreenshot(const std::string& path);
   bool quitRequested() const;
 

@@ -15,7 +15,7 @@ namespace {
 thread_local Director* tCurrent = nullptr;
 constexpr size_t kNotActive = static_cast<size_t>(-1);
 // pictures no scene holds that stay decoded for the scenes to come (the screens between levels)
-constexpr size_t kKeptPictureBytes = size_t(24) << 20;
+constexpr size_t kKeptPictureBytes = size_t(8) << 20;
 // a replaced scene's pictures are let go once its last frame has been drawn over
 constexpr int kTrimAgainAfterFrames = 3;
 }  // namespace
