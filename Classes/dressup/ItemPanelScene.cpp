@@ -1,16 +1,20 @@
 #include "dressup/ItemPanelScene.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ads/NativeAdNetwork.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
+#include "engine/media/Menu.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/media/ScrollView.h"
 #include "engine/render/Sprite.h"
 #include "kit/GameHelper.h"
 #include "kit/NativeBridge.h"
 #include "kit/ScreenKit.h"
+#include "kit/SettingPanel.h"
+#include "kit/Stage.h"
 #include "shell/Globals.h"
 
 using bv::Vec2;
@@ -117,6 +121,7 @@ bool ItemPanelScene::init() {
 
   auto bg = bv::Sprite::create(def_.background);
   bg->setPosition(visibleAt(kFigureCentre.x, kFigureCentre.y));
+  kit::widenBackground(*bg);
   addChild(bg, 0);
   background = bg.get();
 
@@ -170,6 +175,10 @@ void ItemPanelScene::buildPanels() {
 
   auto strips = bv::Sprite::create(def_.stripPanel);
   strips->setPosition(visibleAt(320, def_.stripPanelY));
+  // the panel is wider than the design: on a wider screen its items run on to its shown ends
+  const float widen = std::clamp(kit::centringOffset().x, 0.0f, kStripShown.x - 20);
+  stripView_ = {kStripView.width + 2 * widen, kStripView.height};
+  stripShown_ = {kStripShown.x - widen, kStripShown.y};
   addChild(strips, 90);
   stripPanel = strips.get();
 
@@ -210,8 +219,8 @@ void ItemPanelScene::buildCategory(int c, float& listHeight) {
   categoryButtons[size_t(c)] = button.get();
   listHeight += h + kButtonGap;
 
-  auto strip = bv::ScrollView::create({.viewSize = kStripView,
-                                       .contentSize = kStripView,
+  auto strip = bv::ScrollView::create({.viewSize = stripView_,
+                                       .contentSize = stripView_,
                                        .direction = bv::ScrollView::Direction::Horizontal});
   float x = def_.firstElementX;
   for (int k = 0; k <= lastElement[size_t(c)]; ++k) {
@@ -259,10 +268,14 @@ void ItemPanelScene::buildEffects() {
     flyParticle = fly.get();
   }
 
+  // centred on the design like the figure, and kept inside the play column
+  auto finishStage = kit::StageLayer::create();
+  finishStage->setPosition(kit::centringOffset());
+  addChild(finishStage, 500);
   auto finish = bv::ParticleSystem::create("PhaseCompleteParticle.plist");
   finish->setPosition(kFigureCentre);
   finish->stop();
-  addChild(finish, 500);
+  finishStage->addChild(finish);
   finishParticle = finish.get();
 }
 
@@ -278,6 +291,7 @@ void ItemPanelScene::Create_Popup() {
     return s.get();
   };
   noNetworkShade = add("Bg_Transparent.png", kFigureCentre);
+  kit::spanVisibleWidth(*noNetworkShade);
   noNetworkShade->setOpacity(0);
   add("Common_Popup.png", kFigureCentre);
   okButton = add("Common_Okay.png", {320, 478});
@@ -297,6 +311,7 @@ void ItemPanelScene::Create_Popup_Item() {
     return s.get();
   };
   unlockShade = add("Bg_Transparent.png", kFigureCentre);
+  kit::spanVisibleWidth(*unlockShade);
   add("CM_Popup.png", kFigureCentre);
   yesButton = add("CM_Yes.png", {220, 488});
   noButton = add("CM_No.png", {420, 488});
@@ -344,14 +359,15 @@ void ItemPanelScene::onTouchesBegan(const std::vector<bv::Touch>& touches) {
 }
 
 void ItemPanelScene::onTouchesEnded(const std::vector<bv::Touch>& touches) {
-  if (touches.empty() || inputGuarded() || popupBusy) return;
+  // nothing under an open popup answers, whatever the busy flag says
+  if (touches.empty() || inputGuarded() || popupBusy || popupOpen()) return;
   Vec2 point = layerPoint(touches.front());
   // a finger that travelled was scrolling a strip or the list
   if (touchStartPoint.distance(point) >= kTapSlop) return;
 
   int c = currentCategory + 1;
   bv::ScrollView* strip = itemStrips[size_t(c)];
-  bv::Rect stripRect{strip->getPosition(), kStripView};
+  bv::Rect stripRect{strip->getPosition(), stripView_};
   if (stripRect.containsPoint(toNode(*stripPanel, point))) {
     // a touch inside the strip never reaches the category list, even when it hits nothing
     Vec2 onContent = toNode(*strip->getContainer(), point);
@@ -450,10 +466,10 @@ void ItemPanelScene::item_move() {
 
 void ItemPanelScene::revealCategory(int c) {
   bv::ScrollView* strip = itemStrips[size_t(c)];
-  strip->setPosition(kStripShown);
+  strip->setPosition(stripShown_);
   // from the strip's right end back to its first elements
   float width = strip->getContentSizeOfContainer().width;
-  strip->setContentOffset({-(width - kStripView.width), 0});
+  strip->setContentOffset({-(width - stripView_.width), 0});
   strip->setContentOffsetInDuration({0, 0}, kRevealScroll);
 
   // the last item flips in first, the remove button last (at 1.9 s)
@@ -488,11 +504,14 @@ void ItemPanelScene::switchCategory(int i) {
 void ItemPanelScene::setBrowsing(bool on) {
   for (int c = 1; c <= categoryCount(); ++c) itemStrips[size_t(c)]->setTouchEnabled(on);
   categoryList->setTouchEnabled(on);
+  // the in-level panel sits under the popups too; the back key still leaves
+  if (panel() && panel()->menu()) panel()->menu()->setEnabled(on);
 }
 
 void ItemPanelScene::openUnlockPopup(int k) {
   GameHelper::Tap_sound();
   rewardElement = k;
+  rewardCategory = currentCategory + 1;
   unlockPopup->setScale(1);
   popupBusy = true;
   setBrowsing(false);
@@ -532,18 +551,24 @@ void ItemPanelScene::closeUnlockPopup(bool askReward) {
 // --- the rewarded unlock ---
 
 void ItemPanelScene::showRewardAd(int element) {
+  askedCategory = rewardCategory;
   NativeAdNetwork::getInstance()->RewardAdShow();
   schedule([this](float dt) { checkIsAdLoad(dt); }, 0, kRewardPollKey);
 }
 
 void ItemPanelScene::checkIsAdLoad(float dt) {
   NativeAdNetwork* ads = NativeAdNetwork::getInstance();
-  // the category shown now is the one unlocked, even if the player switched meanwhile
-  int c = currentCategory + 1;
+  // the category shown now is the one unlocked, even if the player switched meanwhile; once
+  // the scene has been left nothing is shown, and the category asked for is freed
+  bv::Director* d = getDirector();
+  const bool left = d && getParent() && d->getDepartingScene() == getParent();
+  int c = left && askedCategory >= 1 ? askedCategory : currentCategory + 1;
   if (ads->rewardState == 1) {
-    for (int k = 0; k <= lastElement[size_t(c)]; ++k) {
-      NativeBridge::SetPrefsBool(lockKey(c, k), true);
-      lockBadges[size_t(c)][size_t(k)]->setVisible(false);
+    unlockCategory(c);
+    // a popup reopened meanwhile offers a video for an item that is free now: it goes
+    if (isOpen(unlockPopup) && rewardCategory == c) {
+      unlockPopup->stopAllActions();
+      unlockPopup->setScale(0);
     }
     finishReward();
     ads->rewardState = 0;
@@ -555,21 +580,48 @@ void ItemPanelScene::checkIsAdLoad(float dt) {
 }
 
 void ItemPanelScene::finishReward() {
+  unschedule(kRewardPollKey);
+  // a popup that is still open keeps what is under it asleep
+  if (popupOpen()) return;
   popupBusy = false;
   setBrowsing(true);
-  unschedule(kRewardPollKey);
+}
+
+void ItemPanelScene::unlockCategory(int c) {
+  for (int k = 0; k <= lastElement[size_t(c)]; ++k) {
+    NativeBridge::SetPrefsBool(lockKey(c, k), true);
+    lockBadges[size_t(c)][size_t(k)]->setVisible(false);
+  }
+}
+
+bool ItemPanelScene::popupOpen() const { return isOpen(unlockPopup) || isOpen(noNetworkPopup); }
+
+void ItemPanelScene::onExit() {
+  if (isScheduled(kRewardPollKey) && askedCategory >= 1) {
+    NativeAdNetwork* ads = NativeAdNetwork::getInstance();
+    if (ads->rewardState == 1) {
+      unlockCategory(askedCategory);
+      ads->rewardState = 0;
+    } else if (ads->rewardState == 0) {
+      ads->unlockOnReward.clear();
+      for (int k = 0; k <= lastElement[size_t(askedCategory)]; ++k)
+        ads->unlockOnReward.push_back(lockKey(askedCategory, k));
+    }
+    unschedule(kRewardPollKey);
+  }
+  LevelFrame::onExit();
 }
 
 // --- leaving ---
 
 void ItemPanelScene::pressDone() {
+  if (!departAfter(1.0, 0.5, kDoneLeaveKey)) return;
   NativeBridge::SetPrefsBool(format1("Level_Lock_%d", def_.doneLockNumber), true);
   // input stays off (a pending switch-on is dropped too): the scene is left
   set_touch_off();
   GameHelper::Tap_sound();
   doneButton()->stopAllActions();
   doneButton()->runAction(pulse(0.2));
-  scheduleOnce([this] { next_View(); }, 1.0, kDoneLeaveKey);
 }
 
 void ItemPanelScene::touchPause(double seconds) { set_touch_off(float(seconds)); }

@@ -9,6 +9,7 @@
 #include "engine/services/Services.h"
 #include "kit/GameHelper.h"
 #include "kit/ScreenKit.h"
+#include "kit/Stage.h"
 #include "shell/Globals.h"
 
 using bv::Vec2;
@@ -93,6 +94,7 @@ bool Cleaning_House::init() {
 
   auto bg = bv::Sprite::create("CL_Bg.png");
   bg->setPosition(ViewResolutionSize.width * 0.5f, ViewResolutionSize.height * 0.5f);
+  kit::widenBackground(*bg);
   background = bg.get();
   addChild(bg, 0);
 
@@ -176,11 +178,11 @@ void Cleaning_House::onTouchesBegan(const std::vector<bv::Touch>& touches) {
 }
 
 void Cleaning_House::pressDone() {
+  if (!departAfter(0.75, 0.25, kLeaveKey)) return;
   GameHelper::Tap_sound();
   GameHelper::Scale_in_out_once(doneButton());
   set_touch_off(0.75f);
   stopAllActions();
-  scheduleOnce([this] { leaveLevel(0.25); }, 0.75, kLeaveKey);
 }
 
 void Cleaning_House::pickUp(Vec2 point) {

@@ -9,6 +9,7 @@
 #include "kit/NativeBridge.h"
 #include "kit/ScreenKit.h"
 #include "kit/SettingPanel.h"
+#include "kit/Stage.h"
 #include "shell/Globals.h"
 #include "shell/Loading_Screen.h"
 
@@ -37,7 +38,7 @@ bool LevelFrame::beginLevel(LevelFrameDef def) {
   };
   addListener(touch_);
 
-  auto container = bv::Layer::create();
+  auto container = kit::StageLayer::create();
   container->setPosition(kit::centringOffset());
   container_ = container.get();
   addChild(container, def_.containerDepth);
@@ -118,6 +119,14 @@ void LevelFrame::leaveLevel(double fadeSeconds) {
   // a second request in the same frame (the panel and the scene answering one back key) is
   // ignored by the director, so the loading screen is entered once
   if (bv::Director* d = kit::director()) d->replaceScene(Loading_Screen::createScene(), fadeSeconds);
+}
+
+bool LevelFrame::departAfter(double delay, double fadeSeconds, const char* key) {
+  if (departing_) return false;
+  departing_ = true;
+  // never re-keyed: a later tap cannot push the departure back
+  scheduleOnce([this, fadeSeconds] { leaveLevel(fadeSeconds); }, delay, key);
+  return true;
 }
 
 void LevelFrame::recordCompletion(bool store) {
