@@ -159,10 +159,15 @@ bool GameApp::setAnswer(const std::string& method, const std::string& word) {
 }
 
 void GameApp::draw(bv::Framebuffer& out) {
+  cpu_.setTarget(&out);
+  render(cpu_);
+  cpu_.setTarget(nullptr);
+}
+
+bv::FrameReport GameApp::render(bv::Renderer& renderer) {
   director_->makeCurrent();
   bv::Size frame = director_->getFrameSize();
   int w = int(frame.width), h = int(frame.height);
-  if (out.width != w || out.height != h) out.resize(w, h);
   drawList_.clear();
   director_->drawFrame(drawList_);
   if (simulated_) {
@@ -171,12 +176,13 @@ void GameApp::draw(bv::Framebuffer& out) {
   }
   float s = director_->getViewScale();
   bv::AffineTransform view{s, 0, 0, -s, 0, frame.height};
-  compositor_.compose(drawList_, view, out, true);
-  // while a fade still shows the old scene, the next one's pictures are resampled on workers
+  bv::FrameReport report = renderer.drawFrame(drawList_, view, w, h);
+  // while a fade still shows the old scene, the next one's pictures are got ready meanwhile
   if (director_->isTransitioning()) {
     director_->drawIncomingFrame(upcoming_);
-    if (!upcoming_.items.empty()) compositor_.prepare(upcoming_, view, w, h);
+    if (!upcoming_.items.empty()) renderer.prepare(upcoming_, view, w, h);
   }
+  return report;
 }
 
 bool GameApp::writeScreenshot(const std::string& path) {

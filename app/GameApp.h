@@ -9,6 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Json.h"
 #include "engine/render/Compositor.h"
+#include "engine/render/Renderer.h"
 #include "engine/services/Services.h"
 
 class AppDelegate;
@@ -66,6 +67,8 @@ class GameApp {
   bool setAnswer(const std::string& method, const std::string& word);
   // the frame as the player sees it: game, then the host's overlay
   void draw(bv::Framebuffer& out);
+  // the same frame drawn by another renderer (the GPU's), at the game's size in device pixels
+  bv::FrameReport render(bv::Renderer& renderer);
   bool writeScreenshot(const std::string& path);
   bool quitRequested() const;
 
@@ -95,6 +98,7 @@ class GameApp {
   std::unique_ptr<SimulatedHost> simulated_;
   std::unique_ptr<bv::Director> director_;
   bv::Compositor compositor_;
+  bv::CompositorRenderer cpu_{compositor_};
   bv::DrawList drawList_;
   bv::DrawList upcoming_;  // the incoming scene during a fade's first half
   bool launched_ = false;
