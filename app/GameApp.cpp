@@ -164,18 +164,24 @@ void GameApp::draw(bv::Framebuffer& out) {
   cpu_.setTarget(nullptr);
 }
 
-bv::FrameReport GameApp::render(bv::Renderer& renderer) {
+bv::FrameReport GameApp::render(bv::Renderer& renderer, int width, int height) {
   director_->makeCurrent();
   bv::Size frame = director_->getFrameSize();
   int w = int(frame.width), h = int(frame.height);
+  float k = 1;
+  if (width > 0 && height > 0 && w > 0) {
+    k = float(width) / float(w);
+    w = width;
+    h = height;
+  }
   drawList_.clear();
   director_->drawFrame(drawList_);
   if (simulated_) {
     simulated_->drawOverlay(drawList_, director_->getVisibleSize());
     drawList_.sort();
   }
-  float s = director_->getViewScale();
-  bv::AffineTransform view{s, 0, 0, -s, 0, frame.height};
+  float s = director_->getViewScale() * k;
+  bv::AffineTransform view{s, 0, 0, -s, 0, float(h)};
   bv::FrameReport report = renderer.drawFrame(drawList_, view, w, h);
   // while a fade still shows the old scene, the next one's pictures are got ready meanwhile
   if (director_->isTransitioning()) {

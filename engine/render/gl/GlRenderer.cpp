@@ -187,6 +187,7 @@ struct GlRenderer::Impl {
   std::vector<Vertex> vertices;
   std::vector<Batch> batches;
   FrameMemory memory;
+  int originX = 0, originY = 0;
   std::vector<const glr::Placed*> placed;  // per item, this frame
 
   ~Impl() {
@@ -422,8 +423,9 @@ void GlRenderer::Impl::addItem(const DrawItem& item, const glr::Placed* where,
 }
 
 void GlRenderer::Impl::draw(int w, int h, FrameReport& report) {
-  glViewport(0, 0, w, h);
-  glDisable(GL_SCISSOR_TEST);
+  glViewport(originX, originY, w, h);
+  glScissor(originX, originY, w, h);
+  glEnable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_STENCIL_TEST);
   glDisable(GL_CULL_FACE);
@@ -431,6 +433,7 @@ void GlRenderer::Impl::draw(int w, int h, FrameReport& report) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glClearColor(0, 0, 0, 0);
   glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);  // the viewport keeps the quads inside
   if (vertices.empty()) return;
   glUseProgram(program);
   glUniform2f(sizeUniform, float(w), float(h));
@@ -483,6 +486,12 @@ GlRenderer::~GlRenderer() = default;
 
 void GlRenderer::contextLost() { impl_->abandon(); }
 
+void GlRenderer::setOrigin(int x, int y) {
+  if (x != impl_->originX || y != impl_->originY) impl_->memory.forget();
+  impl_->originX = x;
+  impl_->originY = y;
+}
+
 bool GlRenderer::usable() const { return !impl_->broken; }
 
 size_t GlRenderer::gpuBytes() const { return impl_->textures.gpuBytes(); }
@@ -517,11 +526,11 @@ FrameReport GlRenderer::drawFrame(const DrawList& list, const AffineTransform& v
   return report;
 }
 
-bool GlRenderer::readFrame(int width, int height, Framebuffer& out) {
+bool GlRenderer::readFrame(int width, int height, Framebuffer& out, int x0, int y0) {
   if (width <= 0 || height <= 0) return false;
   std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  glReadPixels(x0, y0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
   if (glGetError() != GL_NO_ERROR) return false;
   out.resize(width, height);
   for (int y = 0; y < height; ++y) {

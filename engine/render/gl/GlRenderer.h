@@ -38,14 +38,19 @@ class GlRenderer final : public Renderer {
   // that changes nothing then draws nothing. Otherwise such a frame is drawn again in full,
   // because the host shows whatever the buffer holds.
   void setTargetKeepsPixels(bool keeps) { keepsPixels_ = keeps; }
+  // where the frame's bottom-left corner lies in the bound framebuffer (GL pixels, counted from
+  // its bottom-left); the frame clears and draws inside its own rectangle only (a window that
+  // letterboxes the game)
+  void setOrigin(int x, int y);
   // false once the context turned out unable to run the renderer (the reason is logged)
   bool usable() const;
   // bytes of pixels held on the GPU now (atlas pages and textures of their own)
   size_t gpuBytes() const;
 
-  // the frame just drawn into the bound framebuffer (rows bottom to top there) as premultiplied
-  // ARGB32 rows top to bottom; false when it cannot be read
-  static bool readFrame(int width, int height, Framebuffer& out);
+  // the frame just drawn into the bound framebuffer (rows bottom to top there), with its
+  // bottom-left corner at (x, y), as premultiplied ARGB32 rows top to bottom; false when it cannot
+  // be read
+  static bool readFrame(int width, int height, Framebuffer& out, int x = 0, int y = 0);
 
  private:
   struct Impl;
