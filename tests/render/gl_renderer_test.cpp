@@ -230,3 +230,13 @@ TEST_F(GlFrames, ALostContextMadeAgainDrawsTheSameFrame) {
   EXPECT_GT(last.uploadedBytes, 0u);
   EXPECT_TRUE(support::framesMatch(after, before, "gl context lost"));
 }
+
+TEST_F(GlFrames, TheNextScenesPicturesGoUpWhileTheLastOneStillShows) {
+  DrawList shown = listOf({at(stripes(kW, kH), {})});
+  DrawList next = listOf({at(disc(60, 50, 90, 200, 40), {}), at(stripes(30, 20), turned(20, 30, 10))});
+  gpu(shown);
+  gl.prepare(next, screenView(kH), kW, kH);
+  Framebuffer first = gpu(next);
+  EXPECT_EQ(last.uploadedBytes, 0u);
+  EXPECT_TRUE(support::framesMatch(first, cpu(next), "gl next scene got ready"));
+}

@@ -526,6 +526,21 @@ FrameReport GlRenderer::drawFrame(const DrawList& list, const AffineTransform& v
   return report;
 }
 
+void GlRenderer::prepare(const DrawList& upcoming, const AffineTransform&, int, int) {
+  if (!impl_->made) return;
+  constexpr size_t kBytesPerFrame = size_t(4) << 20;
+  size_t sent = 0;
+  int binds = 0;
+  for (const DrawItem& item : upcoming.items) {
+    if (sent >= kBytesPerFrame) break;
+    Texture* t = item.texture.get();
+    // pictures still decoding are taken up by a later frame rather than waited for
+    if (t && item.color.a != 0 && (!t->isPending() || t->isReadyToSettle()) &&
+        !t->hasDeferredWork())
+      impl_->textures.place(*t, sent, binds);
+  }
+}
+
 bool GlRenderer::readFrame(int width, int height, Framebuffer& out, int x0, int y0) {
   if (width <= 0 || height <= 0) return false;
   std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);

@@ -29,6 +29,10 @@ class GlRenderer final : public Renderer {
   const char* name() const override { return "gl"; }
   FrameReport drawFrame(const DrawList& list, const AffineTransform& view, int width,
                         int height) override;
+  // the next scene's pictures that have their pixels go up while a fade still shows the last
+  // (a few megabytes a frame, so that no frame stalls on them)
+  void prepare(const DrawList& upcoming, const AffineTransform& view, int width,
+               int height) override;
 
   // The context, and everything made in it, is gone (a phone's surface destroyed with its
   // context). Nothing is deleted; the next frame makes it all again from the pictures' pixels.
