@@ -234,6 +234,8 @@ bv::Json GameApp::state() {
       bv::Json r = bv::Json::object();
       r.set("id", e.id).set("time", e.time).set("file", e.file).set("loop", e.loop);
       r.set("stopped", e.stopped);
+      r.set("stoppedAt", e.stoppedAt);
+      r.set("playing", audioRecorder_->isEffectPlaying(e.id));
       effects.push(std::move(r));
     }
     audio.set("effects", std::move(effects));

@@ -17,6 +17,17 @@ NativeAdNetwork* gInstance = nullptr;
 // the squeeze runs under this tag so that a newer one replaces one still running
 constexpr int kSqueezeActionTag = 0x5c0e;
 
+// the stored squeeze, or none when the value could only flatten or stretch the scene
+float storedViewScale() {
+  float scale = NativeBridge::GetPrefsFloat("AdScale");
+  return scale > 0.0f && scale <= 1.0f ? scale : 1.0f;
+}
+
+// The banner lies along the bottom edge: a scene squeezed about its top edge fills exactly the
+// screen above it (the factor is the banner's share of the screen height), whereas about its
+// centre half of the banner would still cover the scene's bottom.
+void squeezeAboutTheTop(bv::Scene& scene) { scene.setAnchorPoint({0.5f, 1.0f}); }
+
 int64_t nowSeconds() {
   bv::Director* d = bv::Director::current();
   if (d && d->services().clock) return d->services().clock->nowSeconds();
@@ -155,6 +166,7 @@ void NativeAdNetwork::DisplayAppLovinFullAd() {
 
 void NativeAdNetwork::RewardAdShow() {
   rewardState = 0;
+  unlockOnReward.clear();
   rewardSeqPos = 0;
   RewardAdGetSequence();
 }
@@ -200,11 +212,23 @@ void NativeAdNetwork::SetViewScale(float scale, int tag) {
 
 void NativeAdNetwork::resetViewScale() {
   bv::Director* d = bv::Director::current();
-  bv::Scene* scene = d ? d->getRunningScene() : nullptr;
-  if (!scene) return;
-  float scale = NativeBridge::GetPrefsFloat("AdScale");
-  scene->stopActionByTag(kSqueezeActionTag);
-  scene->runAction(bv::scaleTo(1.0, 1.0f, scale), kSqueezeActionTag);
+  if (!d) return;
+  float scale = storedViewScale();
+  // a scene fading in was entered already and must end up like the one it replaces
+  for (bv::Scene* scene : {d->getRunningScene(), d->getIncomingScene()}) {
+    if (!scene) continue;
+    squeezeAboutTheTop(*scene);
+    scene->stopActionByTag(kSqueezeActionTag);
+    scene->runAction(bv::scaleTo(1.0, 1.0f, scale), kSqueezeActionTag);
+  }
+}
+
+void NativeAdNetwork::applyViewScale(bv::Scene& scene) {
+  // reads only the store: looking at the squeeze must not create the singleton
+  squeezeAboutTheTop(scene);
+  scene.stopActionByTag(kSqueezeActionTag);
+  scene.setScaleX(1.0f);
+  scene.setScaleY(storedViewScale());
 }
 
 void NativeAdNetwork::bannerAdScaleGet(float bannerHeightPixels) {
@@ -242,6 +266,9 @@ void NativeAdNetwork::rewardAdShowDone() {
   NativeAdNetwork* ads = getInstance();
   bv::logf("rewardAdWatchComplate");
   ads->rewardState = 1;
+  // the child watched it for a scene that is gone: the unlock is kept all the same
+  for (const std::string& key : ads->unlockOnReward) NativeBridge::SetPrefsBool(key, true);
+  ads->unlockOnReward.clear();
 }
 
 void NativeAdNetwork::rewardAdShowFailed() {
@@ -249,6 +276,7 @@ void NativeAdNetwork::rewardAdShowFailed() {
   bv::logf("Admob Reward Not Completed");
   bv::logf("rewardAdNotComplate");
   ads->rewardState = 2;
+  ads->unlockOnReward.clear();
 }
 
 void NativeAdNetwork::fulladCloseAnroid() {

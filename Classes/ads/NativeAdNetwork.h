@@ -50,8 +50,11 @@ class NativeAdNetwork : public bv::Layer {
   // the running scene scaled vertically to `scale` over 1 s when it differs from the stored
   // "AdScale"; `tag` is only logged
   void SetViewScale(float scale, int tag);
-  // the running scene scaled to the stored "AdScale" over 1 s
+  // the running scene (and one fading in) scaled to the stored "AdScale" over 1 s
   void resetViewScale();
+  // a scene being entered takes the stored "AdScale" at once, so that while a banner shows
+  // no screen lies under it; 1 (unsqueezed) once the banner has gone
+  static void applyViewScale(bv::Scene& scene);
 
   // --- host callbacks ---
   static void bannerAdScaleGet(float bannerHeightPixels);
@@ -76,6 +79,10 @@ class NativeAdNetwork : public bv::Layer {
   uint64_t fullSeqPos = 0;
   // outcome of the current rewarded request: 0 none yet, 1 watched, 2 not completed
   int rewardState = 0;
+  // the stored keys the current rewarded request frees once it is watched, handed over by an
+  // item scene that was left before the outcome came; rewardAdShowDone writes them true, a
+  // failure or a new request drops them
+  std::vector<std::string> unlockOnReward;
 
  private:
   NativeAdNetwork() = default;

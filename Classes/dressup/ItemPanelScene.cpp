@@ -5,12 +5,14 @@
 #include "ads/NativeAdNetwork.h"
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
+#include "engine/media/Menu.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/media/ScrollView.h"
 #include "engine/render/Sprite.h"
 #include "kit/GameHelper.h"
 #include "kit/NativeBridge.h"
 #include "kit/ScreenKit.h"
+#include "kit/SettingPanel.h"
 #include "shell/Globals.h"
 
 using bv::Vec2;
@@ -344,7 +346,8 @@ void ItemPanelScene::onTouchesBegan(const std::vector<bv::Touch>& touches) {
 }
 
 void ItemPanelScene::onTouchesEnded(const std::vector<bv::Touch>& touches) {
-  if (touches.empty() || inputGuarded() || popupBusy) return;
+  // nothing under an open popup answers, whatever the busy flag says
+  if (touches.empty() || inputGuarded() || popupBusy || popupOpen()) return;
   Vec2 point = layerPoint(touches.front());
   // a finger that travelled was scrolling a strip or the list
   if (touchStartPoint.distance(point) >= kTapSlop) return;
@@ -488,11 +491,14 @@ void ItemPanelScene::switchCategory(int i) {
 void ItemPanelScene::setBrowsing(bool on) {
   for (int c = 1; c <= categoryCount(); ++c) itemStrips[size_t(c)]->setTouchEnabled(on);
   categoryList->setTouchEnabled(on);
+  // the in-level panel sits under the popups too; the back key still leaves
+  if (panel() && panel()->menu()) panel()->menu()->setEnabled(on);
 }
 
 void ItemPanelScene::openUnlockPopup(int k) {
   GameHelper::Tap_sound();
   rewardElement = k;
+  rewardCategory = currentCategory + 1;
   unlockPopup->setScale(1);
   popupBusy = true;
   setBrowsing(false);
@@ -532,18 +538,24 @@ void ItemPanelScene::closeUnlockPopup(bool askReward) {
 // --- the rewarded unlock ---
 
 void ItemPanelScene::showRewardAd(int element) {
+  askedCategory = rewardCategory;
   NativeAdNetwork::getInstance()->RewardAdShow();
   schedule([this](float dt) { checkIsAdLoad(dt); }, 0, kRewardPollKey);
 }
 
 void ItemPanelScene::checkIsAdLoad(float dt) {
   NativeAdNetwork* ads = NativeAdNetwork::getInstance();
-  // the category shown now is the one unlocked, even if the player switched meanwhile
-  int c = currentCategory + 1;
+  // the category shown now is the one unlocked, even if the player switched meanwhile; once
+  // the scene has been left nothing is shown, and the category asked for is freed
+  bv::Director* d = getDirector();
+  const bool left = d && getParent() && d->getDepartingScene() == getParent();
+  int c = left && askedCategory >= 1 ? askedCategory : currentCategory + 1;
   if (ads->rewardState == 1) {
-    for (int k = 0; k <= lastElement[size_t(c)]; ++k) {
-      NativeBridge::SetPrefsBool(lockKey(c, k), true);
-      lockBadges[size_t(c)][size_t(k)]->setVisible(false);
+    unlockCategory(c);
+    // a popup reopened meanwhile offers a video for an item that is free now: it goes
+    if (isOpen(unlockPopup) && rewardCategory == c) {
+      unlockPopup->stopAllActions();
+      unlockPopup->setScale(0);
     }
     finishReward();
     ads->rewardState = 0;
@@ -555,21 +567,48 @@ void ItemPanelScene::checkIsAdLoad(float dt) {
 }
 
 void ItemPanelScene::finishReward() {
+  unschedule(kRewardPollKey);
+  // a popup that is still open keeps what is under it asleep
+  if (popupOpen()) return;
   popupBusy = false;
   setBrowsing(true);
-  unschedule(kRewardPollKey);
+}
+
+void ItemPanelScene::unlockCategory(int c) {
+  for (int k = 0; k <= lastElement[size_t(c)]; ++k) {
+    NativeBridge::SetPrefsBool(lockKey(c, k), true);
+    lockBadges[size_t(c)][size_t(k)]->setVisible(false);
+  }
+}
+
+bool ItemPanelScene::popupOpen() const { return isOpen(unlockPopup) || isOpen(noNetworkPopup); }
+
+void ItemPanelScene::onExit() {
+  if (isScheduled(kRewardPollKey) && askedCategory >= 1) {
+    NativeAdNetwork* ads = NativeAdNetwork::getInstance();
+    if (ads->rewardState == 1) {
+      unlockCategory(askedCategory);
+      ads->rewardState = 0;
+    } else if (ads->rewardState == 0) {
+      ads->unlockOnReward.clear();
+      for (int k = 0; k <= lastElement[size_t(askedCategory)]; ++k)
+        ads->unlockOnReward.push_back(lockKey(askedCategory, k));
+    }
+    unschedule(kRewardPollKey);
+  }
+  LevelFrame::onExit();
 }
 
 // --- leaving ---
 
 void ItemPanelScene::pressDone() {
+  if (!departAfter(1.0, 0.5, kDoneLeaveKey)) return;
   NativeBridge::SetPrefsBool(format1("Level_Lock_%d", def_.doneLockNumber), true);
   // input stays off (a pending switch-on is dropped too): the scene is left
   set_touch_off();
   GameHelper::Tap_sound();
   doneButton()->stopAllActions();
   doneButton()->runAction(pulse(0.2));
-  scheduleOnce([this] { next_View(); }, 1.0, kDoneLeaveKey);
 }
 
 void ItemPanelScene::touchPause(double seconds) { set_touch_off(float(seconds)); }

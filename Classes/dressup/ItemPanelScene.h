@@ -58,6 +58,8 @@ class ItemPanelScene : public LevelFrame {
   void onTouchesEnded(const std::vector<bv::Touch>& touches) override;
   // a cancelled touch chooses nothing
   void onTouchesCancelled(const std::vector<bv::Touch>& touches) override {}
+  // a reward still on its way is handed to the ad singleton, which frees the category asked for
+  void onExit() override;
 
   const char* kindName() const override { return def_.className; }
 
@@ -70,6 +72,8 @@ class ItemPanelScene : public LevelFrame {
   std::array<int, kMaxCategories + 1> lastElement{};
   std::array<bv::Vec2, kMaxCategories + 1> sparkleTargetA{}, sparkleTargetB{};
   int rewardElement = -1;  // the locked element tapped before the unlock popup
+  int rewardCategory = 0;  // its category, 1-based
+  int askedCategory = 0;   // the category of the rewarded request under way, 1-based
 
   // --- nodes (owned by the tree), by 1-based category ---
   bv::Sprite* background = nullptr;
@@ -124,6 +128,8 @@ class ItemPanelScene : public LevelFrame {
   void touchPause(double seconds);
   void setBrowsing(bool on);
   void finishReward();
+  void unlockCategory(int c);
+  bool popupOpen() const;
   bv::Vec2 farPoint();
   bv::Vec2 toNode(const bv::Node& node, bv::Vec2 scenePoint) const;
 

@@ -176,11 +176,11 @@ void Cleaning_House::onTouchesBegan(const std::vector<bv::Touch>& touches) {
 }
 
 void Cleaning_House::pressDone() {
+  if (!departAfter(0.75, 0.25, kLeaveKey)) return;
   GameHelper::Tap_sound();
   GameHelper::Scale_in_out_once(doneButton());
   set_touch_off(0.75f);
   stopAllActions();
-  scheduleOnce([this] { leaveLevel(0.25); }, 0.75, kLeaveKey);
 }
 
 void Cleaning_House::pickUp(Vec2 point) {

@@ -228,11 +228,19 @@ void Dinner_View::onTouchesBegan(const std::vector<bv::Touch>& touches) {
 }
 
 void Dinner_View::pressDone() {
+  if (!departAfter(0.75, 0.25, kLeaveKey)) return;
   GameHelper::Tap_sound();
   GameHelper::Scale_in_out_once(doneButton());
   set_touch_off(0.75f);
   stopAllActions();
-  scheduleOnce([this] { leaveLevel(0.25); }, 0.75, kLeaveKey);
+}
+
+bv::Rect Dinner_View::mouthOf(int food) {
+  const FeedDef* def = feedDef(food);
+  if (!def) return {kParked, {0, 0}};
+  const Vec2 at = def->groom ? kGroomMarker : kBrideMarker;
+  return {at.x - kMouthSize.width / 2, at.y - kMouthSize.height / 2, kMouthSize.width,
+          kMouthSize.height};
 }
 
 void Dinner_View::pickUp(int food, Vec2 point) {
@@ -333,9 +341,7 @@ void Dinner_View::onTouchesMoved(const std::vector<bv::Touch>& touches) {
   dish->setPosition(point + kHold);
   const bool glass = selectedFood == 8 || selectedFood == kSecondGlass;
   dragProbe->setPosition(point + (glass ? kGlassProbe : kHold));
-  // the marker is the hint hand touch-down put at the mouth
-  if (boxIn(*dragProbe, *container()).intersectsRect(boxIn(*mainHelper->hintHand(), *container())))
-    eat(selectedFood);
+  if (boxIn(*dragProbe, *container()).intersectsRect(mouthOf(selectedFood))) eat(selectedFood);
 }
 
 void Dinner_View::eat(int food) {

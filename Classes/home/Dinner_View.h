@@ -35,6 +35,9 @@ class Dinner_View : public LevelFrame {
   // the mouth markers the hint is put on while a dish is held
   static constexpr bv::Vec2 kGroomMarker{168, 687};
   static constexpr bv::Vec2 kBrideMarker{480, 691};
+  // the mouth a held dish must reach, centred on the marker point the hint's fingertip shows:
+  // small enough that no dish or glass touches it from where it stands
+  static constexpr bv::Size kMouthSize{40, 40};
   // a held dish sits this far above the finger; the probe of a glass sits higher, at its rim
   static constexpr bv::Vec2 kHold{0, 75};
   static constexpr bv::Vec2 kGlassProbe{0, 125};
@@ -68,6 +71,8 @@ class Dinner_View : public LevelFrame {
   bool startGateRunning() const;
   // the sprite of a selection value (1..8 or kSecondGlass), or null
   bv::Sprite* dishNode(int food) const;
+  // the mouth box of the eater of `food`, in the container's space
+  static bv::Rect mouthOf(int food);
 
   const char* kindName() const override { return "Dinner_View"; }
 

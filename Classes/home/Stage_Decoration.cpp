@@ -192,9 +192,9 @@ void Stage_Decoration::completeIfDone() {
 }
 
 void Stage_Decoration::leaveByDone() {
+  if (!departAfter(kDonePause, 0.25)) return;
   GameHelper::Tap_sound();
   GameHelper::Scale_in_out_once(doneButton());
   set_touch_off(kDonePause);
   stopAllActions();
-  runAction(bv::sequence({bv::delay(kDonePause), bv::call([this] { leaveLevel(0.25); })}));
 }

@@ -161,9 +161,9 @@ void Wedding_View::onTouchesEnded(const std::vector<bv::Touch>& touches) {
 }
 
 void Wedding_View::leaveByDone() {
+  if (!departAfter(kDonePause, 0.25)) return;
   GameHelper::Tap_sound();
   GameHelper::Scale_in_out_once(doneButton());
   set_touch_off(kDonePause);
   stopAllActions();
-  runAction(bv::sequence({bv::delay(kDonePause), bv::call([this] { leaveLevel(0.25); })}));
 }

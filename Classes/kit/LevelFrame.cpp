@@ -120,6 +120,14 @@ void LevelFrame::leaveLevel(double fadeSeconds) {
   if (bv::Director* d = kit::director()) d->replaceScene(Loading_Screen::createScene(), fadeSeconds);
 }
 
+bool LevelFrame::departAfter(double delay, double fadeSeconds, const char* key) {
+  if (departing_) return false;
+  departing_ = true;
+  // never re-keyed: a later tap cannot push the departure back
+  scheduleOnce([this, fadeSeconds] { leaveLevel(fadeSeconds); }, delay, key);
+  return true;
+}
+
 void LevelFrame::recordCompletion(bool store) {
   if (def_.level < 1 || def_.level > 11) return;  // beginLevel refused it already
   Is_Level_Complated[def_.level] = 1;

@@ -50,6 +50,7 @@ class LevelFrame : public bv::Layer {
   static constexpr const char* kEnableKeypadKey = "enableKeypad";
   static constexpr const char* kTouchOnKey = "set_touch_on";
   static constexpr const char* kSoundTrueKey = "sound_true";
+  static constexpr const char* kDepartKey = "leave_level";
   // depths on the level layer
   static constexpr int kPanelDepth = 100;
   static constexpr int kStripDepth = 1000;
@@ -90,6 +91,11 @@ class LevelFrame : public bv::Layer {
   // the loading screen through a fade of `fadeSeconds` via black (the four home and ceremony
   // scenes leave through 0.25 s)
   void leaveLevel(double fadeSeconds);
+  // Done's way out: the loading screen `delay` s after the first call, through a fade of
+  // `fadeSeconds`; false when the level is already on its way out (a second tap on Done does
+  // nothing: neither its sound nor a later departure)
+  bool departAfter(double delay, double fadeSeconds, const char* key = kDepartKey);
+  bool isDeparting() const { return departing_; }
   // Is_Level_Complated[n] = 1, and "Level_Complated_n" = 1 in the store when `store` is set
   void recordCompletion(bool store = true);
 
@@ -137,6 +143,7 @@ class LevelFrame : public bv::Layer {
   bv::Sprite* done_ = nullptr;
   bv::Sprite* strip_ = nullptr;
   bool praiseLock_ = false;
+  bool departing_ = false;
   std::shared_ptr<bv::TouchAllAtOnceListener> touch_;
   std::shared_ptr<bv::KeyboardListener> keys_;
 };

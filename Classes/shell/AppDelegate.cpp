@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ads/NativeAdNetwork.h"
 #include "kit/NativeBridge.h"
 #include "shell/FirstLaunch.h"
 #include "shell/Globals.h"
@@ -23,6 +24,7 @@ constexpr float kLongScreenTopShift = 38.0f;
 AppDelegate::AppDelegate(bv::Director& director) : director_(director) {}
 
 AppDelegate::~AppDelegate() {
+  director_.onSceneEntered = nullptr;
   if (bv::Audio* a = director_.services().audio) {
     a->stopAllEffects();
     a->stopMusic();
@@ -74,6 +76,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
   NativeBridge::SetPrefsFloat("AdScaleRatio", 1.0f);
   NativeBridge::SetPrefsFloat("AdScale", 1.0f);
+  // every screen entered while a banner shows leaves room for it, not only the one that was
+  // running when the banner's height came
+  director_.onSceneEntered = [](bv::Scene& scene) { NativeAdNetwork::applyViewScale(scene); };
 
   if (!NativeBridge::GetPrefsBool("isGameLaunchFirstTime")) game::writeFirstLaunchDefaults();
 

@@ -38,6 +38,7 @@ void SpaScene::onTouchesBegan(const std::vector<bv::Touch>& touches) {
 }
 
 void SpaScene::pressDone() {
+  if (!departAfter(1.0, 0.5, kNextViewKey)) return;
   set_touch_off(kDonePause);
   kit::playEffect("Tap_Sound.mp3");
   float mean = (fx() + fy()) / 2;
@@ -45,7 +46,6 @@ void SpaScene::pressDone() {
   // the press replaces the idle pulse; the scene is left a second later
   done->stopAllActions();
   done->runAction(bv::sequence({bv::scaleTo(0.2, 0.9f * mean), bv::scaleTo(0.2, mean)}));
-  scheduleOnce([this] { next_View(); }, 1.0, kNextViewKey);
 }
 
 bool SpaScene::pickItem(Vec2 point, const bv::Touch& touch) {

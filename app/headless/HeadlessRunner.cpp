@@ -12,6 +12,7 @@
 #include "app/headless/Profiler.h"
 #include "app/headless/Script.h"
 #include "app/headless/autoplay/Autoplay.h"
+#include "app/host/SimulatedHost.h"
 #include "engine/services/Content.h"
 #include "shell/Globals.h"
 #include "shell/Levels.h"
@@ -49,12 +50,25 @@ class HeadlessDriver final : public autoplay::Driver {
     game_.back();
     frames(1);
   }
+  // a child waits for a host's advert to go before touching the game again; a script does
+  // not, so that it can touch the advert itself
+  void waitOutAdverts(bool on) { waitOutAdverts_ = on; }
 
  private:
   void phase(bv::TouchPhase ph, bv::Vec2 p) {
+    if (waitOutAdverts_ && ph == bv::TouchPhase::Began) awaitNoAdvert();
     game_.touch(ph, p);
     frames(1);
   }
+  void awaitNoAdvert() {
+    SimulatedHost* host = game_.simulatedHost();
+    constexpr int kLongestAdvertFrames = 60 * 60;
+    for (int i = 0; host && i < kLongestAdvertFrames; ++i) {
+      if (!host->fullAdShowing() && !host->rewardAdShowing()) return;
+      frames(1);
+    }
+  }
+  bool waitOutAdverts_ = false;
   GameApp& game_;
   Profiler* profiler_;
 };
@@ -178,6 +192,7 @@ int runHeadless(const Options& o) {
   }
 
   if (code == 0 && o.autoplay) {
+    driver.waitOutAdverts(true);
     autoplay::Result r = autoplay::playWholeGame(driver);
     std::printf("autoplay at %dx%d:\n", o.width, o.height);
     for (auto& line : r.report) std::printf("  %s\n", line.c_str());

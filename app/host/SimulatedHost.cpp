@@ -14,9 +14,13 @@ namespace app {
 
 namespace {
 
-// a standard 320 x 50 banner stretched over the screen's shorter side, as phones size them, so a
-// landscape window does not get a banner a third of its height
-constexpr float kBannerAspect = 50.0f / 320.0f;
+// An adaptive banner as the advertising SDKs size one: 50 density-independent pixels tall on a
+// phone, 90 on a tablet. A window only tells its pixels, so the density comes from its shorter
+// side, taken as that of a typical device of its kind: 360 dp for a phone (5:3, 16:9 and
+// longer), 768 dp for a tablet (4:3, 16:10 and squarer).
+constexpr float kPhoneBannerDp = 50, kTabletBannerDp = 90;
+constexpr float kPhoneShortSideDp = 360, kTabletShortSideDp = 768;
+constexpr float kTabletLongestAspect = 1.65f;
 constexpr float kCloseSide = 90;             // design units
 constexpr bv::Size kSkipSize{180, 80};
 constexpr float kMargin = 24;
@@ -37,6 +41,15 @@ bv::Ptr<bv::Node> button(const std::string& text, bv::Size size, bv::Color4B col
 }
 
 }  // namespace
+
+float SimulatedHost::adaptiveBannerPixels(bv::Size window) {
+  float shorter = std::min(window.width, window.height);
+  float longer = std::max(window.width, window.height);
+  if (shorter <= 0) return 0;
+  bool tablet = longer / shorter < kTabletLongestAspect;
+  float pixelsPerDp = shorter / (tablet ? kTabletShortSideDp : kPhoneShortSideDp);
+  return std::round((tablet ? kTabletBannerDp : kPhoneBannerDp) * pixelsPerDp);
+}
 
 SimulatedHost::SimulatedHost(Options options) : options_(options) {}
 
@@ -130,8 +143,7 @@ void SimulatedHost::update(double dt) {
   if (banner_ == Banner::Loading && time_ + kSlack >= bannerReadyAt_) {
     banner_ = Banner::Shown;
     bv::Director* d = bv::Director::current();
-    bv::Size frame = d ? d->getFrameSize() : bv::Size{640, 1136};
-    bannerPixels_ = std::round(std::min(frame.width, frame.height) * kBannerAspect);
+    bannerPixels_ = adaptiveBannerPixels(d ? d->getFrameSize() : bv::Size{640, 1136});
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", bannerPixels_);
     send("bannerAdScaleGet", buf);

@@ -41,6 +41,9 @@ class SimulatedHost final : public bv::Host {
     double autoCloseSeconds = 3.0;
   };
 
+  // the banner's height in device pixels for a window of this size (see the .cpp for the rule)
+  static float adaptiveBannerPixels(bv::Size windowPixels);
+
   explicit SimulatedHost(Options options);
   SimulatedHost() : SimulatedHost(Options{}) {}
   ~SimulatedHost() override;

@@ -21,10 +21,20 @@ constexpr int kTrimAgainAfterFrames = 3;
 }  // namespace
 
 Director::Director(Services services) : services_(services) {
+  setAudio(services_.audio);
   textures_ = std::make_unique<TextureCache>(services_.content, services_.log);
   fonts_ = std::make_unique<FontCache>();
   mainThread_ = std::this_thread::get_id();
   makeCurrent();
+}
+
+void Director::setAudio(Audio* player) {
+  sceneAudio_.reset();
+  services_.audio = player;
+  if (!player) return;
+  sceneAudio_ = std::make_unique<SceneAudio>(*player, services_.log);
+  services_.audio = sceneAudio_.get();
+  creditRunningScene();
 }
 
 Director::~Director() {
@@ -34,6 +44,7 @@ Director::~Director() {
   if (incoming_) leaveScene(std::move(incoming_));
   if (running_) leaveScene(std::move(running_));
   pending_ = nullptr;  // an exit handler may have asked for one more
+  departing_ = nullptr;
   trackers_.clear();
   released_.clear();
   for (Node* n : active_)
@@ -99,6 +110,14 @@ Vec2 Director::designToWindow(Vec2 p) const {
 
 // --- the frame ---
 
+namespace {
+const Node* sceneOf(const Node& n) {
+  const Node* root = &n;
+  while (root->getParent()) root = root->getParent();
+  return root;
+}
+}  // namespace
+
 template <class F>
 void Director::walkActive(F&& f) {
   // nodes registered during the walk wait for the next frame; departed ones leave a null slot
@@ -107,8 +126,15 @@ void Director::walkActive(F&& f) {
     Node* n = active_[i];
     if (!n) continue;
     Ptr<Node> hold(n);  // a callback may drop the last reference to the node it runs on
+    // two scenes step only while one departs; then each node speaks for its own scene
+    if (departing_ && sceneAudio_) sceneAudio_->setSource(sceneOf(*n));
     f(*n);
   }
+  creditRunningScene();
+}
+
+void Director::creditRunningScene() {
+  if (sceneAudio_) sceneAudio_->setSource(running_.get());
 }
 
 void Director::step(double dt) {
@@ -252,6 +278,9 @@ void Director::replaceScene(Ptr<Scene> scene, double fadeSeconds) {
   }
   pending_ = std::move(scene);
   pendingFade_ = fadeSeconds > 0 ? fadeSeconds : 0;
+  // the moment a scene is left: nothing of it sounds on the next screen
+  departing_ = running_;
+  if (sceneAudio_) sceneAudio_->silence(running_.get());
 }
 
 Scene* Director::getShownScene() const {
@@ -269,11 +298,18 @@ void Director::enterScene(Ptr<Scene> scene) {
   // a scene that switched input off and left must not leave the next one deaf
   inputEnabled_ = true;
   trackers_.clear();
+  if (sceneAudio_) sceneAudio_->setSource(scene.get());
+  if (onSceneEntered) onSceneEntered(*scene);
   scene->enterTree(this);
+  creditRunningScene();
 }
 
 void Director::leaveScene(Ptr<Scene> scene) {
+  if (sceneAudio_) sceneAudio_->setSource(scene.get());
   scene->exitTree();
+  if (sceneAudio_) sceneAudio_->forget(scene.get());
+  if (departing_ == scene) departing_ = nullptr;
+  creditRunningScene();
   // kept until the frame is over: its own handlers may still be on the stack
   released_.push_back(std::move(scene));
 }
@@ -342,7 +378,15 @@ void Director::dispatchInput() {
   for (auto& in : batch) {
     bool deliver = inputEnabled_ && !fading_ && running_;
     if (in.isKey) {
-      if (deliver) dispatchKey(in);
+      // the scene being faded in already answers its keys (the home screen's back key reacts
+      // from its first moment); the outgoing one has been left
+      if (deliver) {
+        dispatchKey(in, running_.get());
+      } else if (inputEnabled_ && fading_ && incoming_) {
+        if (sceneAudio_) sceneAudio_->setSource(incoming_.get());
+        dispatchKey(in, incoming_.get());
+        creditRunningScene();
+      }
       continue;
     }
     if (deliver) {
@@ -371,7 +415,8 @@ void Director::dispatchInput() {
   }
 }
 
-std::vector<Director::ListenerEntry> Director::collectListeners(EventListener::Kind kind) const {
+std::vector<Director::ListenerEntry> Director::collectListeners(EventListener::Kind kind,
+                                                               Scene* scene) const {
   std::vector<Node*> nodes;
   // draw order: children with negative z, the node, the other children; invisible subtrees out
   auto gather = [&](auto& self, Node* n) -> void {
@@ -386,7 +431,8 @@ std::vector<Director::ListenerEntry> Director::collectListeners(EventListener::K
       }
     for (; i < kids.size(); ++i) self(self, kids[i]);
   };
-  if (running_) gather(gather, running_.get());
+  if (!scene) scene = running_.get();
+  if (scene) gather(gather, scene);
   std::stable_sort(nodes.begin(), nodes.end(),
                    [](Node* a, Node* b) { return a->getGlobalZOrder() < b->getGlobalZOrder(); });
   std::vector<ListenerEntry> out;
@@ -462,8 +508,8 @@ void Director::dispatchTouch(const QueuedInput& in) {
   }
 }
 
-void Director::dispatchKey(const QueuedInput& in) {
-  for (auto& e : collectListeners(EventListener::Kind::Keyboard)) {
+void Director::dispatchKey(const QueuedInput& in, Scene* scene) {
+  for (auto& e : collectListeners(EventListener::Kind::Keyboard, scene)) {
     auto* l = static_cast<KeyboardListener*>(e.listener.get());
     if (!l->isEnabled() || !e.node->isRunning()) continue;
     auto& fn = in.pressed ? l->onKeyPressed : l->onKeyReleased;

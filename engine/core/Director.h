@@ -17,6 +17,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneAudio.h"
 #include "engine/render/DrawList.h"
 #include "engine/services/Services.h"
 
@@ -45,7 +46,11 @@ class Director {
   Services& services() { return services_; }
   Log& log() { return *services_.log; }
   Random& random() { return *services_.random; }
+  // the player as scenes reach it: effects are credited to the scene that started them, and a
+  // scene that is left is silenced (SceneAudio)
   Audio& audio() { return *services_.audio; }
+  // a player plugged in after construction; it is wrapped like the one the director was given
+  void setAudio(Audio* player);
   TextureCache& textures() { return *textures_; }
   FontCache& fonts() { return *fonts_; }
 
@@ -87,7 +92,8 @@ class Director {
   // --- scenes ---
   void runWithScene(Ptr<Scene> scene);
   // takes effect at the end of the frame (at once when no scene is running); a request while
-  // another is pending or fading is ignored
+  // another is pending or fading is ignored. From an accepted request on, the outgoing scene is
+  // silent: its effects stop, and none it asks for starts while it fades out.
   void replaceScene(Ptr<Scene> scene);
   void replaceScene(Ptr<Scene> scene, double fadeSeconds);  // through black
   Scene* getRunningScene() const { return running_.get(); }
@@ -96,6 +102,8 @@ class Director {
   Scene* getShownScene() const;
   bool isTransitioning() const { return fading_; }
   bool isReplacementPending() const { return static_cast<bool>(pending_); }
+  // the scene that has been left and is on its way out (still running until its fade ends)
+  Scene* getDepartingScene() const { return departing_.get(); }
   // how far a running fade has gone, 0..1
   double fadeProgress() const;
 
@@ -107,6 +115,8 @@ class Director {
   // no phase: a whole stroke, press then release (the game reacts on release); true: the
   // press alone, false: the release alone (a window's key-down and key-up)
   void queueKey(KeyCode key, std::optional<bool> pressed = std::nullopt);
+  // while a fade runs touches are dropped, and keys go to the incoming scene alone (a replacement
+  // it asks for is refused like any other during a fade)
   void setInputEnabled(bool on) { inputEnabled_ = on; }
   bool isInputEnabled() const { return inputEnabled_; }
 
@@ -121,6 +131,9 @@ class Director {
   void unregisterActive(Node* n);
   // an observer called after each step (profilers, the driver)
   std::function<void(Director&)> afterStep;
+  // called as each scene is entered (first run, replacement, the start of a fade), before its
+  // nodes hear onEnter: the game shapes every scene the same way there (the banner squeeze)
+  std::function<void(Scene&)> onSceneEntered;
 
  private:
   struct QueuedInput {
@@ -137,9 +150,10 @@ class Director {
   };
   void dispatchInput();
   void dispatchTouch(const QueuedInput& in);
-  void dispatchKey(const QueuedInput& in);
-  // listeners of the running scene's visible nodes, front-most first
-  std::vector<ListenerEntry> collectListeners(EventListener::Kind kind) const;
+  void dispatchKey(const QueuedInput& in, Scene* scene);
+  // listeners of the scene's visible nodes (the running scene's by default), front-most first
+  std::vector<ListenerEntry> collectListeners(EventListener::Kind kind,
+                                              Scene* scene = nullptr) const;
   void flushReplacement();
   void enterScene(Ptr<Scene> scene);
   void leaveScene(Ptr<Scene> scene);
@@ -147,10 +161,13 @@ class Director {
   template <class F>
   void walkActive(F&& f);
   void compactActive();
+  // effects from here on are the running scene's
+  void creditRunningScene();
   void updateView();
   void note(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
 
   Services services_;
+  std::unique_ptr<SceneAudio> sceneAudio_;  // wraps the audio the director was given
   std::unique_ptr<TextureCache> textures_;
   std::unique_ptr<FontCache> fonts_;
 
@@ -169,6 +186,7 @@ class Director {
   Ptr<Scene> running_;
   Ptr<Scene> incoming_;  // during a fade
   Ptr<Scene> pending_;
+  Ptr<Scene> departing_;  // left but not yet gone: its code still runs, its effects may not
   double pendingFade_ = 0;
   bool fading_ = false;
   double fadeLength_ = 0, fadeElapsed_ = 0;

@@ -62,6 +62,34 @@ class Json {
     return nullptr;
   }
 
+  // reading back (tests and tools): a value of another kind reads as the fallback, an absent
+  // member or element as null
+  bool asBool(bool fallback = false) const {
+    auto* b = std::get_if<bool>(&v_);
+    return b ? *b : fallback;
+  }
+  double asNumber(double fallback = 0) const {
+    auto* d = std::get_if<double>(&v_);
+    return d ? *d : fallback;
+  }
+  std::string asString() const {
+    auto* str = std::get_if<std::string>(&v_);
+    return str ? *str : std::string();
+  }
+  size_t size() const {
+    if (auto* a = std::get_if<Array>(&v_)) return a->size();
+    if (auto* o = std::get_if<Object>(&v_)) return o->size();
+    return 0;
+  }
+  const Json& operator[](size_t i) const {
+    auto* a = std::get_if<Array>(&v_);
+    return a && i < a->size() ? (*a)[i] : none();
+  }
+  const Json& operator[](const std::string& key) const {
+    const Json* j = find(key);
+    return j ? *j : none();
+  }
+
   std::string dump(int indent = -1) const {
     std::string out;
     write(out, indent, 0);
@@ -91,6 +119,10 @@ class Json {
   }
 
  private:
+  static const Json& none() {
+    static const Json null;
+    return null;
+  }
   void write(std::string& out, int indent, int depth) const {
     auto newline = [&](int d) {
       if (indent < 0) return;

@@ -1,5 +1,6 @@
 // Layers and scenes. A layer fills the visible size; a scene holds the layers of one screen and
-// scales about its centre (the banner squeeze shrinks a whole scene vertically).
+// scales about its anchor point, its centre unless moved (the banner squeeze shrinks a whole
+// scene vertically about its top edge).
 #pragma once
 
 #include "engine/core/Node.h"

@@ -36,6 +36,8 @@ class AudioRecorder final : public Audio {
   using LengthOf = std::function<double(const std::string& file)>;
 
   explicit AudioRecorder(LengthOf lengthOf = {}) : lengthOf_(std::move(lengthOf)) {}
+  // for effects started from now on
+  void setLengthOf(LengthOf lengthOf) { lengthOf_ = std::move(lengthOf); }
 
   void playMusic(const std::string& file, bool loop) override;
   void stopMusic() override;

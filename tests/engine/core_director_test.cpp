@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/core/Event.h"
+#include "engine/services/AudioRecorder.h"
 #include "tests/engine/core_util.h"
 
 using namespace bv;
@@ -233,6 +234,21 @@ TEST(Fade, DrawsTheOutgoingSceneThenTheIncomingUnderBlack) {
   EXPECT_EQ(list.items[0].color.b, 255);
 }
 
+TEST(Replace, EveryEnteredSceneIsShownToTheHookBeforeItsNodesEnter) {
+  Flow f;
+  f.h.director().onSceneEntered = [&](Scene& s) {
+    f.log.push_back(static_cast<Probe*>(s.mainLayer())->name() + " seen");
+  };
+  f.h.run(f.scene("A"));                          // the first scene
+  f.h.director().replaceScene(f.scene("B"));      // a plain replacement
+  f.h.frames(1);
+  f.h.director().replaceScene(f.scene("C"), 0.5);  // a fade: seen as it starts
+  f.h.frames(1);
+  EXPECT_EQ(f.log, (Lines{"A seen", "A enter", "A exit", "B seen", "B enter", "A destroyed",
+                          "C seen", "C enter"}));
+  f.h.director().onSceneEntered = nullptr;
+}
+
 TEST(Fade, ReplacementBeforeAnySceneRunsTakesEffectAtOnce) {
   Flow f;
   f.h.director().replaceScene(f.scene("A"), 0.5);
@@ -342,3 +358,97 @@ TEST(Teardown, TheRunningSceneExitsWhenTheDirectorGoes) {
 }
 
 }  // namespace
+
+// --- a scene that is left is silent ---
+
+struct Sounding {
+  Lines log;
+  AudioRecorder audio;
+  bvtest::SceneHarness h{coretest::noContent()};
+  Sounding() { h.setAudio(&audio); }
+  Ptr<Scene> scene(const std::string& name, Probe** layer) {
+    auto p = make<Probe>(name, &log);
+    *layer = p.get();
+    return sceneWith(p);
+  }
+  const AudioRecorder::EffectRecord& played(const std::string& file) {
+    for (auto& e : audio.effects())
+      if (e.file == file) return e;
+    static AudioRecorder::EffectRecord none;
+    ADD_FAILURE() << file << " never started";
+    return none;
+  }
+  bool started(const std::string& file) const {
+    for (auto& e : audio.effects())
+      if (e.file == file) return true;
+    return false;
+  }
+};
+
+TEST(LeftScene, StopsWhatItStartedAndStartsNothingWhileItFades) {
+  Sounding s;
+  Probe *a, *b;
+  s.h.run(s.scene("A", &a));
+  s.audio.playMusic("music.mp3", true);
+  a->scheduleOnce([] { Director::current()->audio().playEffect("line.mp3"); }, 0.1, "line");
+  a->scheduleOnce([] { Director::current()->audio().playEffect("loop.mp3", true); }, 0.1, "loop");
+  // a burst the outgoing scene had pending, due inside the fade
+  a->scheduleOnce([] { Director::current()->audio().playEffect("sparkle.mp3"); }, 0.4, "burst");
+  auto next = s.scene("B", &b);
+  b->scheduleOnce([] { Director::current()->audio().playEffect("welcome.mp3"); }, 0.1, "hello");
+  s.h.step(0.2);
+  s.h.director().replaceScene(next, 0.5);
+  const double left = s.h.time();
+
+  EXPECT_TRUE(s.played("line.mp3").stopped);
+  EXPECT_NEAR(s.played("line.mp3").stoppedAt, left, 1e-9);
+  EXPECT_TRUE(s.played("loop.mp3").stopped);
+  s.h.step(0.6);
+  EXPECT_EQ(s.h.scene()->mainLayer(), b);
+  EXPECT_FALSE(s.started("sparkle.mp3")) << "the outgoing scene's schedule still ran, silently";
+  EXPECT_TRUE(s.h.log().contains("AUDIO: [sparkle.mp3] not started: its scene has been left"));
+  EXPECT_FALSE(s.played("welcome.mp3").stopped) << "the incoming scene speaks during the fade";
+  EXPECT_TRUE(s.audio.isMusicPlaying()) << "the music belongs to no scene";
+}
+
+TEST(LeftScene, WithoutAFadeTheRestOfItsFrameIsSilentToo) {
+  Sounding s;
+  Probe *a, *b;
+  s.h.run(s.scene("A", &a));
+  auto next = s.scene("B", &b);
+  // both fire in one frame: the first asks for the next scene, the second comes after it
+  a->scheduleOnce([&] { Director::current()->replaceScene(next); }, 0.1, "leave");
+  auto child = Node::create();
+  a->addChild(child);
+  child->scheduleOnce([] { Director::current()->audio().playEffect("late.mp3"); }, 0.1, "late");
+  s.h.step(0.2);
+  EXPECT_EQ(s.h.scene()->mainLayer(), b);
+  EXPECT_FALSE(s.started("late.mp3"));
+  // the scene that came in is heard
+  b->scheduleOnce([] { Director::current()->audio().playEffect("b.mp3"); }, 0, "b");
+  s.h.frames(2);
+  EXPECT_TRUE(s.started("b.mp3"));
+}
+
+TEST(FadeKeys, TheIncomingSceneAnswersTheOutgoingDoesNot) {
+  Sounding s;
+  Probe *a, *b;
+  Lines keys;
+  s.h.run(s.scene("A", &a));
+  auto next = s.scene("B", &b);
+  for (Probe* p : {a, b}) {
+    auto l = KeyboardListener::create();
+    l->onKeyReleased = [&keys, p](KeyCode) { keys.push_back(p->name()); };
+    p->addListener(l);
+  }
+  s.h.director().replaceScene(next, 0.5);
+  s.h.frames(2);
+  ASSERT_TRUE(s.h.director().isTransitioning());
+  s.h.back();
+  s.h.frames(1);
+  EXPECT_EQ(keys, (Lines{"B"}));
+  s.h.director().setInputEnabled(false);
+  s.h.back();
+  s.h.frames(1);
+  EXPECT_EQ(keys, (Lines{"B"})) << "the global switch still holds during a fade";
+}

@@ -5,6 +5,8 @@
 #include "dressup/Dressup_View_Planner.h"
 #include "dressup/Makup_up.h"
 #include "dressup/Makup_up_Planner.h"
+#include "engine/media/Menu.h"
+#include "kit/SettingPanel.h"
 #include "tests/game_dressup/DressupFixture.h"
 
 namespace dressup_test {
@@ -150,6 +152,96 @@ TEST_F(DressupTest, ARewardArrivingAfterACategorySwitchUnlocksTheCategoryShownTh
   for (int e = 0; e < ItemPanelScene::kElements; ++e)
     EXPECT_TRUE(store().getBool("Dressup_Ad_4_" + std::to_string(e + 1))) << e;
   EXPECT_FALSE(s->lockBadges[4][2]->isVisible());
+}
+
+// the child watched the advert and left meanwhile: the category asked for is freed all the same
+TEST_F(DressupTest, ARewardThatArrivesAfterTheSceneWasLeftUnlocksTheCategoryAskedFor) {
+  struct Case {
+    const char* name;
+    double arrivesAfterBack;  // s
+    bool watched;
+    int category;  // asked for; each case its own, as the store is shared
+  };
+  // one store for all three: the failure goes first, before anything is unlocked
+  for (Case tc : {Case{"failed on the loading screen", 2.0, false, 3},
+                  Case{"during the fade out", 0.2, true, 3},
+                  Case{"on the loading screen", 2.0, true, 4}}) {
+    SCOPED_TRACE(tc.name);
+    ItemPanelScene* s = launch(&Dressup_View::createScene);
+    settle();
+    openCategory(tc.category);
+    h().tap(elementPoint(element(true)));
+    h().tap(buttonOf(h(), s->yesButton));
+    h().step(0.4);
+    ASSERT_TRUE(s->isScheduled("checkIsAdLoad")) << "the advert was asked for";
+    openCategory(5);  // what is shown when the scene is left does not matter
+    h().back();
+    h().step(tc.arrivesAfterBack);
+    if (tc.watched) NativeAdNetwork::rewardAdShowDone();
+    else NativeAdNetwork::rewardAdShowFailed();
+    h().step(1.0);
+    ASSERT_EQ(layer<ItemPanelScene>(), nullptr) << "the scene has been left";
+    // first-launch defaults: key 1 and the even keys are free
+    for (int e = 1; e <= ItemPanelScene::kElements; ++e) {
+      const bool freeByDefault = e == 1 || e % 2 == 0;
+      EXPECT_EQ(store().getBool("Dressup_Ad_" + std::to_string(tc.category) + "_" +
+                                std::to_string(e)),
+                tc.watched || freeByDefault)
+          << e;
+      EXPECT_EQ(store().getBool("Dressup_Ad_5_" + std::to_string(e)), freeByDefault) << e;
+    }
+    if (!tc.watched) continue;
+    // a later request in another visit is not paid twice by the old one
+    EXPECT_TRUE(NativeAdNetwork::getInstance()->unlockOnReward.empty());
+    s = reopen(&Dressup_View::createScene);
+    for (int e = 0; e < ItemPanelScene::kElements; ++e)
+      EXPECT_FALSE(s->lockBadges[size_t(tc.category)][size_t(e)]->isVisible()) << e;
+  }
+}
+
+// a popup that is open when the outcome comes keeps everything under it asleep; one that asks
+// for a video of an item the outcome just freed goes away
+TEST_F(DressupTest, AnOutcomeArrivingUnderAReopenedPopup) {
+  struct Case {
+    const char* name;
+    bool watched;
+  };
+  // one store for both: the failure goes first, before anything is unlocked
+  for (Case tc : {Case{"failed", false}, Case{"watched", true}}) {
+    SCOPED_TRACE(tc.name);
+    ItemPanelScene* s = launch(&Dressup_View::createScene);
+    settle();
+    const int locked = element(true);
+    const int free = element(false);
+    h().tap(elementPoint(locked));
+    h().tap(buttonOf(h(), s->yesButton));
+    h().step(0.4);
+    // the same item again: the popup is back while the advert plays
+    h().tap(elementPoint(locked));
+    ASSERT_TRUE(ItemPanelScene::isOpen(s->unlockPopup));
+
+    if (tc.watched) NativeAdNetwork::rewardAdShowDone();
+    else NativeAdNetwork::rewardAdShowFailed();
+    h().frames(1);
+    EXPECT_FALSE(s->isScheduled("checkIsAdLoad"));
+    EXPECT_EQ(ItemPanelScene::isOpen(s->unlockPopup), !tc.watched);
+    EXPECT_EQ(s->popupBusy, !tc.watched);
+    EXPECT_EQ(s->itemStrips[1]->isTouchEnabled(), tc.watched);
+
+    // nor does the in-level panel under it open
+    SettingPanel* panel = s->panel();
+    h().tap(h().worldPosition(panel->button(SettingPanel::kSettingsTag)));
+    EXPECT_EQ(panel->openFlag(), tc.watched ? 1 : 0);
+    h().step(1.0);  // the panel's own lock after a tap
+
+    // a tap on a free item under the popup chooses it only once the popup is gone
+    h().tap(elementPoint(free));
+    h().step(0.6);
+    EXPECT_EQ(Dress_Count, tc.watched ? free : 0);
+    if (!tc.watched) {
+      EXPECT_TRUE(ItemPanelScene::isOpen(s->unlockPopup));
+    }
+  }
 }
 
 TEST_F(DressupTest, AFailedOrDeclinedAdvertUnlocksNothing) {

@@ -32,9 +32,9 @@ class DinnerTest : public HomeTest<Dinner_View> {
   void serveAll() {
     for (int i = 1; i <= Dinner_View::kDishes; ++i) serve(i);
   }
-  // the finger point that puts the probe of `food` in the middle of the mouth marker's box
+  // the finger point that puts the probe of `food` in the middle of the mouth
   bv::Vec2 fingerOnMarker(int food) const {
-    const bv::Rect marker = s->mainHelper->hintHand()->getBoundingBox();
+    const bv::Rect marker = Dinner_View::mouthOf(food);
     const bool glass = food == 8 || food == Dinner_View::kSecondGlass;
     return bv::Vec2{marker.getMidX(), marker.getMidY()} -
            (glass ? Dinner_View::kGlassProbe : Dinner_View::kHold);
@@ -195,6 +195,30 @@ TEST_F(DinnerTest, OnlyTheCurrentDishCanBePickedUp) {
 
 // every feeding step in turn: the marker at the right mouth, the probe's height, a release
 // that sends the dish back, then eating it
+// no dish or glass is eaten where it stands: small nudges from the pick-up point, in every
+// direction, feed nobody; only the mouth does
+TEST_F(DinnerTest, EveryDishMustBeCarriedToTheMouth) {
+  const bv::Vec2 nudges[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {20, 20}, {-20, 20}, {0, 30},
+                             {30, 0}, {-30, 0}, {0, -30}};
+  settle();
+  serveAll();
+  for (int food : {1, 2, 3, 4, 8, Dinner_View::kSecondGlass}) {
+    SCOPED_TRACE("dish " + std::to_string(food));
+    const int step = s->feedStep;
+    const bv::Vec2 origin = s->dishNode(food)->getPosition();
+    down(origin);
+    ASSERT_EQ(s->selectedFood, food);
+    for (bv::Vec2 n : nudges) {
+      move(origin + n);
+      ASSERT_EQ(s->feedStep, step) << "fed by a nudge of (" << n.x << ", " << n.y << ")";
+    }
+    move(fingerOnMarker(food));
+    EXPECT_NE(s->feedStep, step);
+    h().step(food == 8 ? 1.4 : food == Dinner_View::kSecondGlass ? 1.75 : 1.05);
+  }
+  EXPECT_EQ(s->feedStep, Dinner_View::kDone);
+}
+
 TEST_F(DinnerTest, FeedingWalkMarkersProbeHeightsAndSendingBack) {
   struct Step {
     int food;

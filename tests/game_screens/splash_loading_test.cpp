@@ -76,6 +76,20 @@ TEST(Splash, TouchesAndTheBackKeyChangeNothing) {
   EXPECT_NEAR(home, 3.3 + 0.5, 2.5 / 60);
 }
 
+// the home screen's back key works from its first moment, while the splash still fades out
+// over it; the splash itself never answers
+TEST(Splash, TheHomeScreenAnswersTheBackKeyDuringTheFadeIn) {
+  LaunchedGame game(&SplashScreen::createScene);
+  game.h().step(3.3 + 0.1);
+  ASSERT_TRUE(game.director().isTransitioning());
+  ASSERT_EQ(game.sceneName(), "SplashScreen") << "the splash is still the running scene";
+  game.h().back();
+  EXPECT_EQ(game.host.count("exitGame"), 1);
+  EXPECT_TRUE(game.director().isTransitioning());
+  game.stepUntilSceneIsNot("SplashScreen", 1.0);
+  EXPECT_EQ(game.sceneName(), "Main_Screen");
+}
+
 TEST(Splash, ASecondRunInTheSameProcessKeepsTenLinks) {
   LaunchedGame game(&SplashScreen::createScene);
   game.h().step(0.6);

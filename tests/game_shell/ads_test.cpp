@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -315,11 +316,65 @@ TEST_F(Squeeze, TheBannerHeightShrinksTheRunningSceneOverOneSecond) {
   h().step(1.0);
   EXPECT_FLOAT_EQ(sceneScaleY(), 0.9f);
 
-  // scenes started later are drawn unscaled; the stored value only records the squeeze
-  h().run(shelltest::plainScene());
-  h().step(1.0 / 60);
-  EXPECT_EQ(sceneScaleY(), 1.0f);
-  EXPECT_FLOAT_EQ(store().getFloat("AdScale"), 0.9f);
+}
+
+// where the scene's bottom and top edges land on the view, design units
+struct Edges { float bottom, top; };
+Edges sceneEdges(bv::Scene& scene) {
+  bv::Size s = scene.getContentSize();
+  bv::Rect r = scene.nodeToWorldTransform().applyToRect({0, 0, s.width, s.height});
+  return {r.getMinY(), r.getMaxY()};
+}
+
+TEST_F(Squeeze, TheSqueezedSceneFillsTheViewAboveTheBanner) {
+  // a banner 234 pixels of 2340: a tenth of the view
+  const float view = h().director().getVisibleSize().height;
+  dispatchHostCallback("bannerAdScaleGet", "234");
+  h().step(1.0);
+  Edges e = sceneEdges(*h().scene());
+  EXPECT_NEAR(e.bottom, view * 0.1f, 0.01f);
+  EXPECT_NEAR(e.top, view, 0.01f);
+}
+
+TEST_F(Squeeze, EveryLaterSceneIsSqueezedAtOnceUntilTheBannerGoes) {
+  struct Case {
+    const char* step;
+    std::function<void()> banner;  // what the host reports before the next scene
+    float expected;                // the next scene's vertical scale from its first frame
+  };
+  const Case cases[] = {
+      {"a banner", [] { dispatchHostCallback("bannerAdScaleGet", "234"); }, 0.9f},
+      {"the same banner still", [] {}, 0.9f},
+      {"the banner gone", [] { dispatchHostCallback("bannerAdScaleGet", "0"); }, 1.0f},
+      {"a banner again", [] { dispatchHostCallback("bannerAdScaleGet", "234"); }, 0.9f},
+      {"the banner failed with the ratio not 1",
+       [this] {
+         store().setFloat("AdScaleRatio", 0.5f);
+         dispatchHostCallback("bannerAdScaleFaild");
+       },
+       1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    c.banner();
+    h().step(1.0);
+    h().run(shelltest::plainScene());
+    h().frames(1);
+    EXPECT_FLOAT_EQ(sceneScaleY(), c.expected);
+    EXPECT_EQ(h().scene()->getNumberOfRunningActions(), 0);
+    EXPECT_NEAR(sceneEdges(*h().scene()).top, h().director().getVisibleSize().height, 0.01f);
+  }
+}
+
+TEST_F(Squeeze, ASceneFadingInWhenTheBannerComesIsSqueezedWithTheOneItReplaces) {
+  h().director().replaceScene(shelltest::plainScene(), 1.0);
+  h().frames(1);
+  ASSERT_NE(h().director().getIncomingScene(), nullptr);
+  EXPECT_EQ(h().director().getIncomingScene()->getScaleY(), 1.0f);
+  dispatchHostCallback("bannerAdScaleGet", "234");
+  h().step(1.2);
+  ASSERT_EQ(h().director().getIncomingScene(), nullptr);
+  EXPECT_FLOAT_EQ(sceneScaleY(), 0.9f);
 }
 
 TEST_F(Squeeze, AZeroHeightRightAfterLaunchDoesNothing) {

@@ -74,11 +74,11 @@ TEST_F(Simulated, BannerShowsAfterLoadingAndSqueezesTheScene) {
   EXPECT_FALSE(sim_.bannerShown());
   step(0.2);
   ASSERT_TRUE(sim_.bannerShown());
-  // a 320 x 50 banner across 1080 pixels
-  EXPECT_EQ(sim_.bannerHeightPixels(), 169);
-  EXPECT_FLOAT_EQ(store().getFloat("AdScale"), 1 - 169.0f / 2340.0f);
+  // 50 dp on a phone 360 dp across
+  EXPECT_EQ(sim_.bannerHeightPixels(), 150);
+  EXPECT_FLOAT_EQ(store().getFloat("AdScale"), 1 - 150.0f / 2340.0f);
   step(1.1);
-  EXPECT_FLOAT_EQ(h().scene()->getScaleY(), 1 - 169.0f / 2340.0f);
+  EXPECT_FLOAT_EQ(h().scene()->getScaleY(), 1 - 150.0f / 2340.0f);
 
   // the strip at the bottom takes its touches, the rest of the screen is the game's
   bv::DrawList list;
@@ -86,6 +86,23 @@ TEST_F(Simulated, BannerShowsAfterLoadingAndSqueezesTheScene) {
   EXPECT_FALSE(list.items.empty());
   EXPECT_TRUE(sim_.touch(bv::TouchPhase::Began, {320, 20}));
   EXPECT_FALSE(sim_.touch(bv::TouchPhase::Began, {320, 400}));
+}
+
+TEST(SimulatedBanner, IsSizedAsAnAdaptiveBannerOnPhonesAndTablets) {
+  struct Case { bv::Size window; float pixels; };
+  const Case cases[] = {
+      {{640, 1136}, 89},    // phone, 16:9: 50 dp at 640 / 360 pixels a dp
+      {{1080, 2340}, 150},  // long phone, 3 pixels a dp
+      {{2340, 1080}, 150},  // the same phone turned: the shorter side still sets the density
+      {{480, 800}, 67},     // 5:3 counts as a phone
+      {{1536, 2048}, 180},  // tablet, 4:3: 90 dp at 1536 / 768 pixels a dp
+      {{2048, 1536}, 180},
+      {{1200, 1920}, 141},  // 16:10 counts as a tablet
+      {{0, 0}, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(app::SimulatedHost::adaptiveBannerPixels(c.window), c.pixels)
+        << c.window.width << "x" << c.window.height;
 }
 
 TEST_F(Simulated, WithoutNetworkTheBannerFailsAndTheGameTriesTheNextNetwork) {

@@ -56,7 +56,7 @@ class SceneHarness {
   bv::ManualClock& clock() { return clock_; }
   bv::Content& content() { return content_; }
 
-  void setAudio(bv::Audio* a) { director_->services().audio = a; }
+  void setAudio(bv::Audio* a) { director_->setAudio(a); }
   void setStore(bv::SettingsStore* s) { director_->services().store = s; }
   void setHost(bv::Host* h) { director_->services().host = h; }
   void setLinks(bv::LinkOpener* l) { director_->services().links = l; }

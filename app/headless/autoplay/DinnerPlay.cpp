@@ -48,11 +48,12 @@ bool playDinner(Driver& d) {
     bv::Sprite* dish = s->dishNode(food);
     const bv::Vec2 start = Driver::center(*dish);
     d.down(start);
-    // the marker is the hint hand, put at the mouth on pick-up; the probe rides above the finger
-    const bv::Rect marker = Driver::worldBox(*s->mainHelper->hintHand());
+    // the mouth the hint points at; the probe rides above the finger
+    const bv::Rect mouth = Dinner_View::mouthOf(food);
     const bool glass = food == 8 || food == Dinner_View::kSecondGlass;
-    const bv::Vec2 finger = bv::Vec2{marker.getMidX(), marker.getMidY()} -
-                            (glass ? Dinner_View::kGlassProbe : Dinner_View::kHold);
+    const bv::Vec2 finger =
+        s->container()->convertToWorldSpace({mouth.getMidX(), mouth.getMidY()}) -
+        (glass ? Dinner_View::kGlassProbe : Dinner_View::kHold);
     for (int k = 1; k <= 10 && s->feedStep == step; ++k)
       d.move(start + (finger - start) * (float(k) / 10));
     d.up(finger);
