@@ -10,6 +10,8 @@
 #include "app/host/SimulatedHost.h"
 #include "ads/NativeAdNetwork.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/gl/EglOffscreen.h"
+#include "engine/render/gl/GlRenderer.h"
 #include "engine/services/AudioRecorder.h"
 #include "engine/services/Content.h"
 #include "engine/services/LinkOpener.h"
@@ -22,6 +24,12 @@
 namespace app {
 
 namespace fs = std::filesystem;
+
+struct GpuShots {
+  bv::EglOffscreen context;
+  bv::GlRenderer renderer;  // after the context: it goes first
+  GpuShots(int w, int h) : context(w, h) {}
+};
 
 std::string defaultContentDir() {
   std::error_code ec;
@@ -39,6 +47,7 @@ GameConfig configFrom(const Options& o) {
   cfg.storeFresh = o.storeFresh;
   cfg.seed = o.seed;
   cfg.logToStderr = !o.quiet;
+  cfg.gpuScreenshots = o.renderer == "gl";
   return cfg;
 }
 
@@ -46,7 +55,8 @@ GameApp::GameApp(const GameConfig& config)
     : contentDir_(config.contentDir.empty() ? defaultContentDir() : config.contentDir),
       storePath_(config.storeFile.empty() ? bv::SqliteStore::defaultPath() : config.storeFile),
       log_(config.logToStderr),
-      random_(config.seed.value_or(static_cast<uint32_t>(::time(nullptr) ^ ::getpid()))) {
+      random_(config.seed.value_or(static_cast<uint32_t>(::time(nullptr) ^ ::getpid()))),
+      gpuScreenshots_(config.gpuScreenshots) {
   if (config.virtualTime) {
     // a fixed seed also fixes the epoch, so a seeded run repeats exactly
     auto manual = std::make_unique<bv::ManualClock>(
@@ -193,7 +203,23 @@ bv::FrameReport GameApp::render(bv::Renderer& renderer, int width, int height) {
 
 bool GameApp::writeScreenshot(const std::string& path) {
   bv::Framebuffer fb;
-  draw(fb);
+  bv::Size frame = director_->getFrameSize();
+  if (gpuScreenshots_ && !gpu_) {
+    gpu_ = std::make_unique<GpuShots>(int(frame.width), int(frame.height));
+    if (!gpu_->context.ok()) {
+      log_.printf("RENDER: [gl] no offscreen OpenGL ES context (%s); screenshots drawn on the CPU",
+                  gpu_->context.why().c_str());
+      gpuScreenshots_ = false;
+    }
+  }
+  if (gpuScreenshots_) {
+    gpu_->context.makeCurrent();
+    gpu_->context.resize(int(frame.width), int(frame.height));
+    render(gpu_->renderer);
+    if (!gpu_->context.read(fb)) return false;
+  } else {
+    draw(fb);
+  }
   return bv::writePng(path, fb.pixels.data(), fb.width, fb.height, fb.width);
 }
 

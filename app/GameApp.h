@@ -24,6 +24,7 @@ namespace app {
 
 class RecordingHost;
 class SimulatedHost;
+struct GpuShots;
 
 struct GameConfig {
   int width = 640, height = 1136;  // device pixels
@@ -39,6 +40,9 @@ struct GameConfig {
   // with virtualTime: decode and play sounds through SDL (a dummy device in tests) instead of
   // recording them, so broken sound files are found
   bool realAudio = false;
+  // screenshots drawn by the OpenGL ES renderer on an offscreen context (the compositor where
+  // the machine offers none)
+  bool gpuScreenshots = false;
 };
 
 struct Options;
@@ -102,6 +106,8 @@ class GameApp {
   bv::CompositorRenderer cpu_{compositor_};
   bv::DrawList drawList_;
   bv::DrawList upcoming_;  // the incoming scene during a fade's first half
+  bool gpuScreenshots_ = false;
+  std::unique_ptr<GpuShots> gpu_;  // made at the first screenshot
   bool launched_ = false;
 };
 
