@@ -29,6 +29,8 @@ struct GpuShots {
   bv::EglOffscreen context;
   bv::GlRenderer renderer;  // after the context: it goes first
   GpuShots(int w, int h) : context(w, h) {}
+  // the renderer deletes what it made in its own context
+  ~GpuShots() { context.makeCurrent(); }
 };
 
 std::string defaultContentDir() {
