@@ -258,6 +258,9 @@ struct GlRenderer::Impl {
       glUniform1i(glGetUniformLocation(program, name.c_str()), k);
     }
     sizeUniform = glGetUniformLocation(program, "u_size");
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (largest > 0) textures.setLargest(largest);
     glGenBuffers(1, &vertexBuffer);
     glGenBuffers(1, &indexBuffer);
     std::vector<uint16_t> indices(size_t(kMaxQuads) * 6);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/services/Log.h"
+
 namespace bv::glr {
 
 namespace {
@@ -146,6 +148,13 @@ const Placed* TextureStore::place(Texture& texture, size_t& uploaded, int& binds
     // its stored part moved (a picture that settled): placed afresh
     release(e);
     entries_.erase(it);
+  }
+  if (stored.width > largest_ || stored.height > largest_) {
+    // one line per picture: it would draw as nothing (or garbage) on this GPU
+    if (tooLarge_.insert(texture.name()).second)
+      logf("RENDER: [%s] stores %d x %d pixels, more than this GPU's %d a side; not drawn",
+           texture.name().c_str(), stored.width, stored.height, largest_);
+    return nullptr;
   }
   Entry e;
   e.alive = texture.lifetime();

@@ -6,9 +6,12 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/render/Texture.h"
@@ -25,6 +28,11 @@ struct Placed {
 class TextureStore {
  public:
   explicit TextureStore(int pageSize) : pageSize_(pageSize) {}
+  // the largest texture side the context takes (GL_MAX_TEXTURE_SIZE); pages shrink to it
+  void setLargest(int side) {
+    largest_ = side;
+    pageSize_ = std::min(pageSize_, side);
+  }
   ~TextureStore();
   // the picture's place, uploaded or brought up to date first (what it sent is added to
   // `uploaded`); null when it stores nothing
@@ -60,10 +68,12 @@ class TextureStore {
   size_t upload(const Texture& texture, const Entry& e, PixelRect area, int& binds);
 
   int pageSize_;
+  int largest_ = 1 << 30;
   std::vector<Page> pages_;
   std::unordered_map<const Texture*, Entry> entries_;
   std::vector<uint32_t> scratch_;
   bool repack_ = false;
+  std::unordered_set<std::string> tooLarge_;  // pictures told about, by name
 };
 
 }  // namespace bv::glr
