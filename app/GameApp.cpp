@@ -84,6 +84,10 @@ GameApp::GameApp(const GameConfig& config)
     audio_ = std::make_unique<bv::SdlAudio>(*content_, &log_);
     links_ = std::make_unique<bv::SystemLinkOpener>(&log_);
   }
+  if (config.externalLinks) {
+    links_.reset();
+    linkRecorder_ = nullptr;
+  }
   if (config.storeFresh) {
     std::error_code ec;
     for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(storePath_ + suffix, ec);
@@ -115,7 +119,7 @@ GameApp::GameApp(const GameConfig& config)
   s.audio = audio_.get();
   s.store = store_.get();
   s.host = host;
-  s.links = links_.get();
+  s.links = config.externalLinks ? config.externalLinks : links_.get();
   s.content = content_.get();
   director_ = std::make_unique<bv::Director>(s);
   director_->setFrameSize({float(config.width), float(config.height)});

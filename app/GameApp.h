@@ -35,6 +35,7 @@ struct GameConfig {
   bool virtualTime = true;         // headless: recorder audio, manual epoch clock, recorded links
   enum class HostKind { Record, Simulated, External } host = HostKind::Record;
   bv::Host* externalHost = nullptr;  // with HostKind::External (the JNI host)
+  bv::LinkOpener* externalLinks = nullptr;  // when set, links go there (the JNI host's opener)
   bool autoDismissAdverts = false;   // simulated adverts close by themselves (headless)
   bool logToStderr = true;
   // with virtualTime: decode and play sounds through SDL (a dummy device in tests) instead of

@@ -91,6 +91,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.profileFile)) return std::nullopt;
     } else if (a == "--final-screenshot") {
       if (!value(o.finalScreenshot)) return std::nullopt;
+    } else if (a == "--shots") {
+      if (!value(o.shotsDir)) return std::nullopt;
     } else if (a == "--store-fresh") {
       o.storeFresh = true;
     } else if (a == "--expect-finished") {
@@ -150,7 +152,7 @@ std::string usage() {
          "                 [--profile FILE] [--content-report FILE] [--quiet]\n"
          "                 [--store-fresh] [--expect-finished N[,N...]] [--final-screenshot FILE]\n"
          "                 [--monkey EVENTS [--monkey-no-jumps]] [--journal FILE]\n"
-         "                 [--audio record|real]\n";
+         "                 [--audio record|real] [--shots DIR (with --autoplay)]\n";
 }
 
 }  // namespace app

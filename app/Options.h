@@ -24,6 +24,7 @@ struct Options {
   std::string contentReport;
   bool storeFresh = false;          // start from an empty store at storeFile
   std::string finalScreenshot;      // the last frame of the run, as PNG
+  std::string shotsDir;             // the autoplay's screenshots of every screen go here
   std::vector<int> expectFinished;  // levels that must be finished when the script ends
   bool quiet = false;
   bool help = false;

@@ -12,15 +12,6 @@
 
 namespace {
 
-void stopAllBut(bv::Node& n, const bv::Node* keep) {
-  if (&n != keep) {
-    n.stopAllActions();
-    n.unscheduleAllCallbacks();
-    n.unscheduleUpdate();
-  }
-  for (auto& c : n.getChildren()) stopAllBut(*c, keep);
-}
-
 // the items of b that differ from a's at the same place
 int changedItems(const bv::DrawList& a, const bv::DrawList& b) {
   if (a.items.size() != b.items.size()) return -1;
@@ -45,7 +36,7 @@ const perf::Recording& pulse(int w, int h) {
   auto* home = dynamic_cast<Main_Screen*>(stage.director().getRunningScene()->mainLayer());
   perf::Recording r;
   if (home) {
-    stopAllBut(*stage.director().getRunningScene(), home->playButton());
+    perf::stopAllBut(*stage.director().getRunningScene(), home->playButton());
     stage.wait(0.1);
     r = stage.recordNow(150);
   }

@@ -27,6 +27,16 @@ namespace perf {
 
 inline constexpr double kFrame = 1.0 / 60.0;
 
+// everything under `n` stands still but `keep` (a frame where one small thing changes)
+inline void stopAllBut(bv::Node& n, const bv::Node* keep) {
+  if (&n != keep) {
+    n.stopAllActions();
+    n.unscheduleAllCallbacks();
+    n.unscheduleUpdate();
+  }
+  for (auto& c : n.getChildren()) stopAllBut(*c, keep);
+}
+
 // frames as drawn: the draw list and the pictures whose pixels changed before it (render
 // textures), so that a replay can mark them changed again
 struct RecordedFrame {

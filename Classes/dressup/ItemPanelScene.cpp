@@ -1,5 +1,6 @@
 #include "dressup/ItemPanelScene.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "ads/NativeAdNetwork.h"
@@ -13,6 +14,7 @@
 #include "kit/NativeBridge.h"
 #include "kit/ScreenKit.h"
 #include "kit/SettingPanel.h"
+#include "kit/Stage.h"
 #include "shell/Globals.h"
 
 using bv::Vec2;
@@ -119,6 +121,7 @@ bool ItemPanelScene::init() {
 
   auto bg = bv::Sprite::create(def_.background);
   bg->setPosition(visibleAt(kFigureCentre.x, kFigureCentre.y));
+  kit::widenBackground(*bg);
   addChild(bg, 0);
   background = bg.get();
 
@@ -172,6 +175,10 @@ void ItemPanelScene::buildPanels() {
 
   auto strips = bv::Sprite::create(def_.stripPanel);
   strips->setPosition(visibleAt(320, def_.stripPanelY));
+  // the panel is wider than the design: on a wider screen its items run on to its shown ends
+  const float widen = std::clamp(kit::centringOffset().x, 0.0f, kStripShown.x - 20);
+  stripView_ = {kStripView.width + 2 * widen, kStripView.height};
+  stripShown_ = {kStripShown.x - widen, kStripShown.y};
   addChild(strips, 90);
   stripPanel = strips.get();
 
@@ -212,8 +219,8 @@ void ItemPanelScene::buildCategory(int c, float& listHeight) {
   categoryButtons[size_t(c)] = button.get();
   listHeight += h + kButtonGap;
 
-  auto strip = bv::ScrollView::create({.viewSize = kStripView,
-                                       .contentSize = kStripView,
+  auto strip = bv::ScrollView::create({.viewSize = stripView_,
+                                       .contentSize = stripView_,
                                        .direction = bv::ScrollView::Direction::Horizontal});
   float x = def_.firstElementX;
   for (int k = 0; k <= lastElement[size_t(c)]; ++k) {
@@ -261,10 +268,14 @@ void ItemPanelScene::buildEffects() {
     flyParticle = fly.get();
   }
 
+  // centred on the design like the figure, and kept inside the play column
+  auto finishStage = kit::StageLayer::create();
+  finishStage->setPosition(kit::centringOffset());
+  addChild(finishStage, 500);
   auto finish = bv::ParticleSystem::create("PhaseCompleteParticle.plist");
   finish->setPosition(kFigureCentre);
   finish->stop();
-  addChild(finish, 500);
+  finishStage->addChild(finish);
   finishParticle = finish.get();
 }
 
@@ -280,6 +291,7 @@ void ItemPanelScene::Create_Popup() {
     return s.get();
   };
   noNetworkShade = add("Bg_Transparent.png", kFigureCentre);
+  kit::spanVisibleWidth(*noNetworkShade);
   noNetworkShade->setOpacity(0);
   add("Common_Popup.png", kFigureCentre);
   okButton = add("Common_Okay.png", {320, 478});
@@ -299,6 +311,7 @@ void ItemPanelScene::Create_Popup_Item() {
     return s.get();
   };
   unlockShade = add("Bg_Transparent.png", kFigureCentre);
+  kit::spanVisibleWidth(*unlockShade);
   add("CM_Popup.png", kFigureCentre);
   yesButton = add("CM_Yes.png", {220, 488});
   noButton = add("CM_No.png", {420, 488});
@@ -354,7 +367,7 @@ void ItemPanelScene::onTouchesEnded(const std::vector<bv::Touch>& touches) {
 
   int c = currentCategory + 1;
   bv::ScrollView* strip = itemStrips[size_t(c)];
-  bv::Rect stripRect{strip->getPosition(), kStripView};
+  bv::Rect stripRect{strip->getPosition(), stripView_};
   if (stripRect.containsPoint(toNode(*stripPanel, point))) {
     // a touch inside the strip never reaches the category list, even when it hits nothing
     Vec2 onContent = toNode(*strip->getContainer(), point);
@@ -453,10 +466,10 @@ void ItemPanelScene::item_move() {
 
 void ItemPanelScene::revealCategory(int c) {
   bv::ScrollView* strip = itemStrips[size_t(c)];
-  strip->setPosition(kStripShown);
+  strip->setPosition(stripShown_);
   // from the strip's right end back to its first elements
   float width = strip->getContentSizeOfContainer().width;
-  strip->setContentOffset({-(width - kStripView.width), 0});
+  strip->setContentOffset({-(width - stripView_.width), 0});
   strip->setContentOffsetInDuration({0, 0}, kRevealScroll);
 
   // the last item flips in first, the remove button last (at 1.9 s)

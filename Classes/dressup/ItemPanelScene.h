@@ -134,4 +134,8 @@ class ItemPanelScene : public LevelFrame {
   bv::Vec2 toNode(const bv::Node& node, bv::Vec2 scenePoint) const;
 
   const Def& def_;
+  // the strips' view and where a shown one stands: kStripView and kStripShown, widened on
+  // screens wider than the design so that the strip fills the panel as far as it shows
+  bv::Size stripView_ = kStripView;
+  bv::Vec2 stripShown_ = kStripShown;
 };

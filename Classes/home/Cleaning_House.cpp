@@ -9,6 +9,7 @@
 #include "engine/services/Services.h"
 #include "kit/GameHelper.h"
 #include "kit/ScreenKit.h"
+#include "kit/Stage.h"
 #include "shell/Globals.h"
 
 using bv::Vec2;
@@ -93,6 +94,7 @@ bool Cleaning_House::init() {
 
   auto bg = bv::Sprite::create("CL_Bg.png");
   bg->setPosition(ViewResolutionSize.width * 0.5f, ViewResolutionSize.height * 0.5f);
+  kit::widenBackground(*bg);
   background = bg.get();
   addChild(bg, 0);
 

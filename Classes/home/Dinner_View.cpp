@@ -10,6 +10,7 @@
 #include "engine/services/Log.h"
 #include "kit/GameHelper.h"
 #include "kit/ScreenKit.h"
+#include "kit/Stage.h"
 #include "shell/Globals.h"
 
 using bv::Vec2;
@@ -109,6 +110,7 @@ bool Dinner_View::init() {
 
   auto bg = bv::Sprite::create("Dinner_Bg.png");
   bg->setPosition(ViewResolutionSize.width * 0.5f, ViewResolutionSize.height * 0.5f);
+  kit::widenBackground(*bg);
   background = bg.get();
   addChild(bg, 0);
   mainHelper = addHelper();

@@ -8,6 +8,7 @@
 #include "engine/services/Log.h"
 #include "kit/GameHelper.h"
 #include "kit/ScreenKit.h"
+#include "kit/Stage.h"
 #include "shell/Globals.h"
 
 namespace {
@@ -58,10 +59,12 @@ bv::Sprite* Stage_Decoration::addSeaside(bv::Node& parent) {
   const bv::Vec2 at = kit::visiblePoint(kCentre.x, kCentre.y);
   auto sky = bv::Sprite::create("SD_BG_Sky.png");
   sky->setPosition(at);
+  kit::widenBackground(*sky, false);
   parent.addChild(sky, 0);
 
   auto water = bv::Sprite::create("SD_Water_Ani_1.png");
   water->setPosition(at);
+  kit::widenBackground(*water, false);
   parent.addChild(water, 0);
   std::vector<std::string> frames;
   for (int i = 1; i <= 4; ++i) frames.push_back("SD_Water_Ani_" + std::to_string(i) + ".png");
@@ -69,6 +72,7 @@ bv::Sprite* Stage_Decoration::addSeaside(bv::Node& parent) {
 
   auto sandSprite = bv::Sprite::create("SD_BG_Sand.png");
   sandSprite->setPosition(at);
+  kit::widenBackground(*sandSprite);
   bv::Sprite* raw = sandSprite.get();
   parent.addChild(sandSprite, 0);
   return raw;
@@ -170,8 +174,10 @@ void Stage_Decoration::changeLayer(int k) {
 
   kit::playEffect("Sparkle_4.mp3");
   const BurstPoints& at = kBurstAt[k - 1];
-  decorBurst[0]->setPosition(kit::visiblePoint(at.first.x, at.first.y));
-  decorBurst[1]->setPosition(kit::visiblePoint(at.second.x, at.second.y));
+  // on the layers, which stand centred on the visible area unstretched
+  const bv::Vec2 layers = kit::visiblePoint(kCentre.x, kCentre.y) - kCentre;
+  decorBurst[0]->setPosition(at.first + layers);
+  decorBurst[1]->setPosition(at.second + layers);
   for (bv::ParticleSystem* burst : decorBurst) burst->restart();
 
   if (kit::randomInt(1, 2) == 1) rendum_Sound();

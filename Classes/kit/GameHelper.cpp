@@ -110,7 +110,9 @@ void GameHelper::reset_parti() {
 
 void GameHelper::parti_full_main(float delay) {
   auto burst = bv::ParticleSystem::create("PhaseCompleteParticle.plist");
-  burst->setPosition(ViewResolutionSize.width * 0.5f, ViewResolutionSize.height * 0.5f);
+  // the middle of the visible area, wherever the helper's container stands
+  burst->setPosition(kit::scenePointTo(
+      *this, {ViewResolutionSize.width * 0.5f, ViewResolutionSize.height * 0.5f}));
   burst->setScale(kit::designFactorX(), kit::designFactorY());
   addChild(burst, kEffectDepth);
   burst->stop();

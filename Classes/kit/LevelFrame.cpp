@@ -9,6 +9,7 @@
 #include "kit/NativeBridge.h"
 #include "kit/ScreenKit.h"
 #include "kit/SettingPanel.h"
+#include "kit/Stage.h"
 #include "shell/Globals.h"
 #include "shell/Loading_Screen.h"
 
@@ -37,7 +38,7 @@ bool LevelFrame::beginLevel(LevelFrameDef def) {
   };
   addListener(touch_);
 
-  auto container = bv::Layer::create();
+  auto container = kit::StageLayer::create();
   container->setPosition(kit::centringOffset());
   container_ = container.get();
   addChild(container, def_.containerDepth);

@@ -1,6 +1,6 @@
 #include "shell/AppDelegate.h"
 
-#include <memory>
+#include <utility>
 
 #include "ads/NativeAdNetwork.h"
 #include "kit/NativeBridge.h"
@@ -70,6 +70,16 @@ void AppDelegate::fitScreen() {
   director_.setContentScaleFactor(1.0f);
 }
 
+void AppDelegate::applicationScreenSizeChanged(int width, int height) {
+  if (width <= 0 || height <= 0) {
+    bv::logf("screen size %d x %d refused; the fitting stays", width, height);
+    return;
+  }
+  director_.makeCurrent();
+  director_.setFrameSize({float(width), float(height)});
+  fitScreen();
+}
+
 bool AppDelegate::applicationDidFinishLaunching() {
   director_.makeCurrent();
   fitScreen();
@@ -131,18 +141,20 @@ namespace game {
 SceneFactory firstSceneFactory = &SplashScreen::createScene;
 
 namespace {
-std::unique_ptr<AppDelegate> gApplication;
+// owned by whoever started it (the runner, the JNI runtime), never by a static: one destroyed at
+// process exit would shut the audio down under a frame still running on a host thread
+AppDelegate* gApplication = nullptr;
 }  // namespace
 
 AppDelegate* startApplication(bv::Director& director) {
-  gApplication.reset();
-  gApplication = std::make_unique<AppDelegate>(director);
-  return gApplication.get();
+  stopApplication();
+  gApplication = new AppDelegate(director);
+  return gApplication;
 }
 
-AppDelegate* application() { return gApplication.get(); }
+AppDelegate* application() { return gApplication; }
 
-void stopApplication() { gApplication.reset(); }
+void stopApplication() { delete std::exchange(gApplication, nullptr); }
 
 AppDelegate& launch(bv::Director& director) {
   AppDelegate* app = startApplication(director);

@@ -27,6 +27,10 @@ class AppDelegate {
   // fits the design to the director's frame size, writes the settings, applies the audio
   // switches and runs the first scene; true
   bool applicationDidFinishLaunching();
+  // a new window size (rotation, split screen, a resized window): the view follows at once and
+  // the fitting globals are worked out again, so scenes built from now on fit the new window;
+  // the running scene keeps the layout it was built with
+  void applicationScreenSizeChanged(int width, int height);
   // frame loop stopped, music at 0.001 (it keeps playing), effects silent
   void applicationDidEnterBackground();
   // frame loop restarted, volumes back as far as the switches allow
@@ -56,7 +60,7 @@ extern SceneFactory firstSceneFactory;
 AppDelegate* startApplication(bv::Director& director);
 // the held application object, or null
 AppDelegate* application();
-// destroys the held application object (the process is ending, or the host stopped the game)
+// destroys the held application object (its owner is torn down: the host stopped the game)
 void stopApplication();
 // startApplication, then its launch
 AppDelegate& launch(bv::Director& director);

@@ -12,6 +12,7 @@
 #include "engine/render/Sprite.h"
 #include "kit/GameHelper.h"
 #include "kit/ScreenKit.h"
+#include "kit/Stage.h"
 #include "shell/Globals.h"
 #include "shell/Levels.h"
 #include "shell/Main_Screen.h"
@@ -64,7 +65,7 @@ bool Level_Screen::init() {
   // 2. the container and its helper (its hints stay hidden here)
   bv::Director* director = kit::director();
   visibleSize_ = director ? director->getVisibleSize() : ViewResolutionSize;
-  auto container = bv::Layer::create();
+  auto container = kit::StageLayer::create();
   container->setPosition(kit::centringOffset());
   container_ = container.get();
   addChild(container, 1);
@@ -89,6 +90,8 @@ bool Level_Screen::init() {
   lower->setPosition(mapX, lowerHeight * 0.5f);
   auto upper = bv::Sprite::create("level_screen_bg_2.png");
   upper->setPosition(mapX, lowerHeight * 1.5f);
+  kit::widenBackground(*lower);
+  kit::widenBackground(*upper);
   scroll_->addToContent(lower);
   scroll_->addToContent(upper);
 

@@ -9,6 +9,7 @@
 #include "engine/render/ProgressBar.h"
 #include "engine/render/Sprite.h"
 #include "kit/ScreenKit.h"
+#include "kit/Stage.h"
 #include "shell/Level_Screen.h"
 
 bv::Ptr<bv::Scene> Loading_Screen::createScene() { return kit::sceneWith<Loading_Screen>(); }
@@ -28,6 +29,7 @@ bool Loading_Screen::init() {
   auto background = bv::Sprite::create("Sp_Bg.png");
   background->setPosition(kit::visiblePoint(320, 568));
   background->setScale(fx, fy);
+  kit::widenBackground(*background);
   addChild(background);
 
   auto eye = bv::Sprite::create("Sp_Eye.png");
@@ -58,6 +60,7 @@ bool Loading_Screen::init() {
 
   auto dimming = bv::Sprite::create("Bg_Transparent.png");
   dimming->setPosition(320, 568);
+  kit::spanVisibleWidth(*dimming);
   overlay->addChild(dimming);
 
   const bv::LabelStyle noticeStyle{.font = "arlrdbd.ttf", .size = 50,

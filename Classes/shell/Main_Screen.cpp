@@ -10,6 +10,7 @@
 #include "kit/GameHelper.h"
 #include "kit/NativeBridge.h"
 #include "kit/ScreenKit.h"
+#include "kit/Stage.h"
 #include "shell/AppDelegate.h"
 #include "shell/BuildConfig.h"
 #include "shell/Globals.h"
@@ -76,6 +77,7 @@ bool Main_Screen::init() {
   const bv::Vec2 centre = kit::visiblePoint(320, 568);
   auto background = bv::Sprite::create("MS_Bg.png");
   background->setPosition(centre);
+  kit::widenBackground(*background);
   background_ = background.get();
   addChild(background);
   auto boyBlink = bv::Sprite::create("MS_EB_Boy.png");
@@ -90,7 +92,7 @@ bool Main_Screen::init() {
   addChild(girlBlink);
 
   // 3. the container and its effects helper
-  auto container = bv::Layer::create();
+  auto container = kit::StageLayer::create();
   container->setPosition(kit::centringOffset());
   container_ = container.get();
   addChild(container, 1);
@@ -207,6 +209,7 @@ void Main_Screen::Create_Popup() {
   layer->setPosition(kit::centringOffset());
   auto dimming = bv::Sprite::create("Bg_Transparent.png");
   dimming->setPosition(320, 568);
+  kit::spanVisibleWidth(*dimming);
   layer->addChild(dimming);
   auto board = bv::Sprite::create("MS_More_Popup.png");
   board->setPosition(320, 568);

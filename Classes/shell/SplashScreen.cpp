@@ -5,6 +5,7 @@
 #include "engine/core/Director.h"
 #include "engine/render/Sprite.h"
 #include "kit/ScreenKit.h"
+#include "kit/Stage.h"
 #include "shell/BuildConfig.h"
 #include "shell/Globals.h"
 #include "shell/Main_Screen.h"
@@ -22,9 +23,10 @@ bool SplashScreen::init() {
 
   auto background = bv::Sprite::create("SP_New_White_Bg.png");
   background->setPosition(kit::visiblePoint(320, 568));
+  kit::widenBackground(*background);
   addChild(background);
 
-  auto container = bv::Layer::create();
+  auto container = kit::StageLayer::create();
   container->setPosition(kit::centringOffset());
   addChild(container, 2);
 

@@ -12,6 +12,7 @@
 #include "kit/GameHelper.h"
 #include "kit/NativeBridge.h"
 #include "kit/ScreenKit.h"
+#include "kit/Stage.h"
 #include "shell/Globals.h"
 #include "spa/SpaUtil.h"
 
@@ -114,6 +115,7 @@ bool SpaScene::init() {
     return false;
 
   background = addSprite(this, def_.background, kit::visiblePoint(320, 568));
+  kit::widenBackground(*background);
 
   bool hints = false;
   for (const auto& t : def_.tools) hints = hints || t.hints;
@@ -128,11 +130,15 @@ bool SpaScene::init() {
   buildEffects();
   buildItems();
 
+  // centred on the design like the face, and kept inside the play column
+  auto doneStage = kit::StageLayer::create();
+  doneStage->setPosition(kit::centringOffset());
+  addChild(doneStage, kLevelDoneDepth);
   auto done = bv::ParticleSystem::create("PhaseCompleteParticle.plist");
   done->setPosition(kDesignCentre);
   done->stop();
   levelDoneFx = done.get();
-  addChild(done, kLevelDoneDepth);
+  doneStage->addChild(done);
 
   endLevel();
 
@@ -305,8 +311,10 @@ void SpaScene::buildClock() {
   clock->setTag(kClockTag);
   clockLayer = clock.get();
   addChild(clock, kClockDepth);
-  for (const char* picture : {"Bg_Transparent.png", "SP_CLock.png"})
-    addSprite(clockLayer, picture, kDesignCentre)->setGlobalZOrder(kClockZ);
+  bv::Sprite* shade = addSprite(clockLayer, "Bg_Transparent.png", kDesignCentre);
+  shade->setGlobalZOrder(kClockZ);
+  kit::spanVisibleWidth(*shade);
+  addSprite(clockLayer, "SP_CLock.png", kDesignCentre)->setGlobalZOrder(kClockZ);
   auto hand = [&](const char* picture) {
     bv::Sprite* s = addSprite(clockLayer, picture, kDesignCentre);
     s->setGlobalZOrder(kClockZ);

@@ -11,6 +11,7 @@
 #include "app/headless/Monkey.h"
 #include "app/headless/Profiler.h"
 #include "app/headless/Script.h"
+#include "app/headless/Shots.h"
 #include "app/headless/autoplay/Autoplay.h"
 #include "app/host/SimulatedHost.h"
 #include "engine/services/Content.h"
@@ -32,7 +33,8 @@ bool writeFile(const std::string& path, const std::string& text) {
 class HeadlessDriver final : public autoplay::Driver {
  public:
   // with a profiler every frame is drawn and timed
-  HeadlessDriver(GameApp& game, Profiler* profiler) : game_(game), profiler_(profiler) {}
+  HeadlessDriver(GameApp& game, Profiler* profiler, Shots* shots)
+      : game_(game), profiler_(profiler), shots_(shots) {}
   bv::Director& director() override { return game_.director(); }
   void wait(double seconds) override { frames(int(std::llround(seconds / kFrame))); }
   void frames(int n) override {
@@ -41,6 +43,7 @@ class HeadlessDriver final : public autoplay::Driver {
         profiler_->frame(kFrame);
       else
         game_.step(kFrame);
+      if (shots_) shots_->frame();
     }
   }
   void down(bv::Vec2 p) override { phase(bv::TouchPhase::Began, p); }
@@ -49,6 +52,16 @@ class HeadlessDriver final : public autoplay::Driver {
   void back() override {
     game_.back();
     frames(1);
+  }
+  bool shooting() const override { return shots_ != nullptr; }
+  void shot(const std::string& name) override {
+    if (shots_) shots_->shot(name);
+  }
+  void keepFrames(bool on) override {
+    if (shots_) shots_->keep(on);
+  }
+  void shotKeptMiddle(const std::string& name) override {
+    if (shots_) shots_->keptMiddle(name);
   }
   // a child waits for a host's advert to go before touching the game again; a script does
   // not, so that it can touch the advert itself
@@ -71,6 +84,7 @@ class HeadlessDriver final : public autoplay::Driver {
   bool waitOutAdverts_ = false;
   GameApp& game_;
   Profiler* profiler_;
+  Shots* shots_;
 };
 
 // opens level n as the level map does: the chosen level, then its scene through a short fade
@@ -168,7 +182,9 @@ int runHeadless(const Options& o) {
   GameApp game(cfg);
   std::unique_ptr<Profiler> profiler;
   if (!o.profileFile.empty()) profiler = std::make_unique<Profiler>(game);
-  HeadlessDriver driver(game, profiler.get());
+  std::unique_ptr<Shots> shots;
+  if (!o.shotsDir.empty()) shots = std::make_unique<Shots>(game, o.shotsDir);
+  HeadlessDriver driver(game, profiler.get(), shots.get());
   std::unique_ptr<Monkey> monkey;
   if (o.monkeyEvents > 0 || !o.journalFile.empty()) {
     MonkeyOptions mo;
@@ -203,6 +219,7 @@ int runHeadless(const Options& o) {
     if (!r.ok) code = 1;
   }
 
+  if (shots && shots->failed() && code == 0) code = 2;
   for (int level : o.expectFinished) {
     if (Is_Level_Complated[level] != 1) {
       std::fprintf(stderr, "bloomveil: level %d is not finished at the end of the run\n", level);

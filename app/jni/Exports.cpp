@@ -1,26 +1,20 @@
-// libbloomveil.so: JNI_OnLoad, the native start-up and engine glue a Java host drives the game
-// with, and the host's callbacks. Every function is a static native method of the host class;
-// its exported name is mangled from the configured class path (BV_JNI_PREFIX).
-//
-// Callbacks and input may arrive on any Java thread: they are handed to the game's main thread
-// (the thread that called nativeStart) and run there at the start of the next frame.
-#include <jni.h>
+// The entry points of Exports.h: each turns its Java arguments into a GameRuntime call, which
+// keeps the thread contract written there.
+#include "app/jni/Exports.h"
 
+#include <atomic>
 #include <string>
 
 #include "ads/NativeAdNetwork.h"
 #include "app/jni/GameRuntime.h"
-#include "engine/core/Director.h"
 #include "kit/HostCallbacks.h"
 #include "shell/BuildConfig.h"
-
-#define BV_JNI_CAT2(a, b) a##b
-#define BV_JNI_CAT(a, b) BV_JNI_CAT2(a, b)
-#define BV_JNI(name) BV_JNI_CAT(BV_JNI_PREFIX, name)
 
 using app::jni::GameRuntime;
 
 namespace {
+
+std::atomic<int64_t> gSeed{0};
 
 std::string toString(JNIEnv* env, jstring s) {
   if (!s) return {};
@@ -31,14 +25,8 @@ std::string toString(JNIEnv* env, jstring s) {
   return out;
 }
 
-// a callback without arguments, run on the game's main thread
-void callback(void (*fn)(), const char* name) {
-  if (!GameRuntime::running()) {
-    bv::logf("host callback %s before the game started; ignored", name);
-    return;
-  }
-  GameRuntime::onGameThread(fn);
-}
+// a callback without arguments, for the game thread
+void callback(void (*fn)(), const char* name) { GameRuntime::onGameThread(fn, name); }
 
 }  // namespace
 
@@ -50,11 +38,12 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*) {
 }
 
 JNIEXPORT void JNICALL JNI_OnUnload(JavaVM*, void*) {
-  GameRuntime::stop();
+  // the code is about to go: the game must be gone first, not merely asked to go
+  GameRuntime::stop(true);
   GameRuntime::setVm(nullptr);
 }
 
-// --- native start-up and engine glue ---
+// --- lifecycle and frames ---
 
 JNIEXPORT jboolean JNICALL BV_JNI(nativeStart)(JNIEnv* env, jclass, jint width, jint height,
                                                jstring contentDir, jstring storePath) {
@@ -63,20 +52,54 @@ JNIEXPORT jboolean JNICALL BV_JNI(nativeStart)(JNIEnv* env, jclass, jint width, 
   o.height = height;
   o.contentDir = toString(env, contentDir);
   o.storePath = toString(env, storePath);
+  if (int64_t seed = gSeed.load()) o.seed = static_cast<uint32_t>(seed);
   return GameRuntime::start(o) ? JNI_TRUE : JNI_FALSE;
 }
 
+JNIEXPORT void JNICALL BV_JNI(nativeSetSeed)(JNIEnv*, jclass, jlong seed) { gSeed = seed; }
+
 JNIEXPORT void JNICALL BV_JNI(nativeStop)(JNIEnv*, jclass) { GameRuntime::stop(); }
 
-JNIEXPORT void JNICALL BV_JNI(nativeStep)(JNIEnv*, jclass, jdouble seconds) {
-  GameRuntime::step(seconds);
+JNIEXPORT jboolean JNICALL BV_JNI(nativeStep)(JNIEnv*, jclass, jdouble seconds) {
+  return GameRuntime::step(seconds) ? JNI_TRUE : JNI_FALSE;
 }
 
-// phase: 0 down, 1 move, 2 up, 3 cancel; x, y in window pixels from the top-left corner
+JNIEXPORT jboolean JNICALL BV_JNI(nativeDrawFrame)(JNIEnv* env, jclass, jobject pixels,
+                                                   jint width, jint height, jint stride,
+                                                   jintArray changed) {
+  app::jni::HostPixels out;
+  if (pixels) {
+    out.address = env->GetDirectBufferAddress(pixels);
+    out.capacity = env->GetDirectBufferCapacity(pixels);
+  }
+  if (!out.address || out.capacity < 0) {
+    GameRuntime::note("nativeDrawFrame: the pixels are not a direct ByteBuffer; nothing drawn");
+    return JNI_FALSE;
+  }
+  out.width = width;
+  out.height = height;
+  out.stride = stride;
+  app::jni::FrameBox box;
+  bool drawn = GameRuntime::drawFrame(out, box);
+  if (changed) {
+    if (env->GetArrayLength(changed) >= 4) {
+      const jint b[4] = {box.x, box.y, box.width, box.height};
+      env->SetIntArrayRegion(changed, 0, 4, b);
+    } else {
+      GameRuntime::note("nativeDrawFrame: the changed box needs an int[4]; not reported");
+    }
+  }
+  return drawn ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jboolean JNICALL BV_JNI(nativeResize)(JNIEnv*, jclass, jint width, jint height) {
+  return GameRuntime::resize(width, height) ? JNI_TRUE : JNI_FALSE;
+}
+
 JNIEXPORT void JNICALL BV_JNI(nativeTouch)(JNIEnv*, jclass, jint phase, jint id, jfloat x,
                                            jfloat y) {
   if (phase < 0 || phase > 3) {
-    bv::logf("nativeTouch: phase %d is not one of 0..3; ignored", phase);
+    GameRuntime::note("nativeTouch: phase %d is not one of 0..3; ignored", phase);
     return;
   }
   GameRuntime::touch(static_cast<bv::TouchPhase>(phase), id, x, y);
@@ -86,32 +109,27 @@ JNIEXPORT void JNICALL BV_JNI(nativeBack)(JNIEnv*, jclass) { GameRuntime::back()
 JNIEXPORT void JNICALL BV_JNI(nativeBackground)(JNIEnv*, jclass) { GameRuntime::background(); }
 JNIEXPORT void JNICALL BV_JNI(nativeForeground)(JNIEnv*, jclass) { GameRuntime::foreground(); }
 
-// the game's state as JSON; on the main thread only (elsewhere it would race the frame)
 JNIEXPORT jstring JNICALL BV_JNI(nativeState)(JNIEnv* env, jclass) {
-  std::string json = GameRuntime::running() && !GameRuntime::onMainThread()
-                         ? std::string("{\"error\":\"not the game thread\"}")
-                         : GameRuntime::state().dump();
-  return env->NewStringUTF(json.c_str());
+  return env->NewStringUTF(GameRuntime::state().dump().c_str());
 }
 
-// an advert request as the game's screens make it: "banner", "fullscreen", "rewarded", or
-// "network" (the network check; its answer is returned). False for an unknown kind.
 JNIEXPORT jboolean JNICALL BV_JNI(nativeRequestAdvert)(JNIEnv* env, jclass, jstring kind) {
   std::string k = toString(env, kind);
-  if (!GameRuntime::running()) return JNI_FALSE;
   if (k == "network") {
-    if (!GameRuntime::onMainThread()) return JNI_FALSE;
-    return NativeAdNetwork::getInstance()->Is_Network_Connected() ? JNI_TRUE : JNI_FALSE;
+    bool up = false;
+    GameRuntime::askGame([&up] { up = NativeAdNetwork::getInstance()->Is_Network_Connected(); },
+                         "nativeRequestAdvert");
+    return up ? JNI_TRUE : JNI_FALSE;
   }
   void (*request)() = nullptr;
   if (k == "banner") request = [] { NativeAdNetwork::getInstance()->AllShowBannerAd(); };
   if (k == "fullscreen") request = [] { NativeAdNetwork::getInstance()->FullAdShow(); };
   if (k == "rewarded") request = [] { NativeAdNetwork::getInstance()->RewardAdShow(); };
   if (!request) {
-    bv::logf("nativeRequestAdvert: '%s' is not an advert kind", k.c_str());
+    GameRuntime::note("nativeRequestAdvert: '%s' is not an advert kind", k.c_str());
     return JNI_FALSE;
   }
-  return GameRuntime::onGameThread(request) ? JNI_TRUE : JNI_FALSE;
+  return GameRuntime::onGameThread(request, "nativeRequestAdvert") ? JNI_TRUE : JNI_FALSE;
 }
 
 // --- callbacks from the host ---
@@ -125,12 +143,8 @@ JNIEXPORT void JNICALL BV_JNI(shareComplate)(JNIEnv*, jclass) {
 }
 
 JNIEXPORT void JNICALL BV_JNI(bannerAdScaleGet)(JNIEnv*, jclass, jfloat height) {
-  if (!GameRuntime::running()) {
-    bv::logf("host callback bannerAdScaleGet before the game started; ignored");
-    return;
-  }
   float h = height;
-  GameRuntime::onGameThread([h] { callbacks::bannerAdScaleGet(h); });
+  GameRuntime::onGameThread([h] { callbacks::bannerAdScaleGet(h); }, "bannerAdScaleGet");
 }
 
 JNIEXPORT void JNICALL BV_JNI(bannerAdScaleFaild)(JNIEnv*, jclass) {
@@ -142,15 +156,10 @@ JNIEXPORT void JNICALL BV_JNI(bannerAdNotShow)(JNIEnv*, jclass) {
 
 // the SDK key as a new Java string; "" when the build has none
 JNIEXPORT jstring JNICALL BV_JNI(applovinIdSet)(JNIEnv* env, jclass) {
-  std::string key;
-  if (GameRuntime::onMainThread()) {
-    key = callbacks::applovinIdSet();
-  } else {
-    // the key is a build constant and may be read anywhere; the log line belongs to the game
-    if (GameRuntime::running()) GameRuntime::onGameThread([] { (void)callbacks::applovinIdSet(); });
-    key = game::config::sdkKey();
-  }
-  return env->NewStringUTF(key.c_str());
+  // the key is a build constant and may be read anywhere; the game's own log line (which never
+  // shows the key) is its business, on its thread
+  GameRuntime::onGameThread([] { (void)callbacks::applovinIdSet(); }, "applovinIdSet");
+  return env->NewStringUTF(game::config::sdkKey().c_str());
 }
 
 JNIEXPORT void JNICALL BV_JNI(rewardAdShowDone)(JNIEnv*, jclass) {

@@ -1,14 +1,23 @@
-// The engine a Java host drives: the services, the director and the application object of one
-// native start, made by start() and torn down by stop() (or by the next start).
+// The game a Java host drives: one native start's services, director, application object and
+// frame, made by start() and torn down by stop() (or by the next start). What each entry point
+// may do on which thread is written in Exports.h; this class is how it is kept.
 //
-// The thread that calls start() is the game's main thread: frames, touches and lifecycle calls
-// from any other thread are handed over to it, and so are the host's callbacks.
+// Two locks. The frame lock is held while a frame is stepped or drawn and while a game is made
+// or torn down: only step() and drawFrame() (and the answers of state() and askGame()) wait for
+// it. The state lock guards which game runs and what was asked of it meanwhile, and is only
+// ever held for a few instructions. A stop or start that finds the frame lock taken, or comes
+// from inside a frame (a host method the game called), is carried out by the frame's holder
+// when the frame ends.
+//
+// Nothing here is destroyed at process exit: a host may end the process while its render
+// thread is in a frame, and tearing the game down under it would crash the exit.
 #pragma once
 
 #include <jni.h>
 
+#include <cstdint>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Event.h"
@@ -16,6 +25,7 @@
 
 namespace bv {
 class Director;
+struct Framebuffer;
 }
 
 namespace app::jni {
@@ -24,36 +34,69 @@ struct StartOptions {
   int width = 640, height = 1136;  // window size in device pixels
   std::string contentDir;          // pictures, sounds, particle files and font
   std::string storePath;           // settings file; empty: the per-user default
+  std::optional<uint32_t> seed;    // the random generator's; none: from the device
 };
+
+// the pixels a frame call drew again, in window pixels from the top-left corner
+struct FrameBox {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// where a host wants its frame: RGBA 8888 premultiplied, rows top to bottom, `stride` bytes
+// apart, `capacity` bytes in all
+struct HostPixels {
+  void* address = nullptr;
+  int64_t capacity = 0;
+  int width = 0, height = 0, stride = 0;
+};
+
+// the hand-over itself: `box` of the frame into the host's pixels, as RGBA bytes
+void copyFrameBox(const bv::Framebuffer& from, const HostPixels& to, const FrameBox& box);
 
 class GameRuntime {
  public:
   static void setVm(JavaVM* vm);
   static JavaVM* vm();
 
-  // a fresh game; a running one is stopped first. False when the size is unusable.
+  // a fresh game, the running one stopped first; launched by the first frame call. False when
+  // the size is unusable. Never waits.
   static bool start(const StartOptions& options);
-  static void stop();
+  // never waits; with `wait`, returns only once the game is gone (the library is unloaded)
+  static void stop(bool wait = false);
+  // a game runs and is not being stopped
   static bool running();
-  // a game runs and the caller is its main thread; safe from any thread
-  static bool onMainThread();
 
-  // one frame of `seconds`; only on the game's main thread
-  static void step(double seconds);
+  // one frame of `seconds` on the calling thread, which becomes the game thread; false when no
+  // game runs (or the call came from inside a frame)
+  static bool step(double seconds);
+  // draws the current frame into `out`, writing only what changed since this buffer was last
+  // filled (all of it for a buffer not among the last three), which `changed` gets. False, and
+  // nothing written, when no game runs or the buffer does not fit the window.
+  static bool drawFrame(const HostPixels& out, FrameBox& changed);
+  // a new window size, applied at the start of the next frame call
+  static bool resize(int width, int height);
+
   // a touch at window pixels (origin top-left)
-  static void touch(bv::TouchPhase phase, int id, float x, float y);
-  static void back();
-  static void background();
-  static void foreground();
+  static bool touch(bv::TouchPhase phase, int id, float x, float y);
+  static bool back();
+  static bool background();
+  static bool foreground();
 
-  // runs `fn` on the main thread: at once when called there, else at the start of the next
-  // frame. False (and `fn` dropped) when no game runs.
-  static bool onGameThread(std::function<void()> fn);
+  // runs `fn` on the game thread: at once when called from inside a frame or from the game
+  // thread between frames, else at the start of the next step. False (and `fn` dropped, with
+  // a log line naming `what`) when no game runs.
+  static bool onGameThread(std::function<void()> fn, const char* what);
+  // runs `fn` at once on the calling thread with the game to itself, waiting for a frame on
+  // another thread to end; false when no game runs
+  static bool askGame(const std::function<void()>& fn, const char* what);
 
-  // time, scene, globals, ads, audio, store and the recent log, for hosts and tests
+  // time, scene, globals, ads, audio, store, log, tree: for hosts and tests; waits like askGame
   static bv::Json state();
 
+  // the running game's director, for tests that step it from one thread; null when none runs
   static bv::Director* director();
+  // a line in the running game's log (stderr when none runs); safe from any thread
+  static void note(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 };
 
 }  // namespace app::jni

@@ -1,5 +1,8 @@
 #include "app/jni/JniHost.h"
 
+#include <atomic>
+
+#include "engine/services/LinkOpener.h"
 #include "engine/services/Log.h"
 
 namespace app::jni {
@@ -15,6 +18,14 @@ struct Attachment {
 };
 thread_local Attachment tAttachment;
 
+std::atomic<int> gCallsInFlight{0};
+
+// counts a host method call while it runs
+struct InFlight {
+  InFlight() { ++gCallsInFlight; }
+  ~InFlight() { --gCallsInFlight; }
+};
+
 // true when an exception was pending; it is cleared
 bool clearException(JNIEnv* env) {
   if (!env->ExceptionCheck()) return false;
@@ -23,6 +34,8 @@ bool clearException(JNIEnv* env) {
 }
 
 }  // namespace
+
+int JniHost::callsInFlight() { return gCallsInFlight; }
 
 JNIEnv* JniHost::envFor(JavaVM* vm) {
   if (!vm) return nullptr;
@@ -64,7 +77,10 @@ bool JniHost::callStaticVoid(const std::string& classPath, const std::string& na
   jclass cls = nullptr;
   jmethodID method = nullptr;
   if (!lookUp(env, classPath, name, signature, cls, method)) return false;
-  env->CallStaticVoidMethod(cls, method);
+  {
+    InFlight counted;
+    env->CallStaticVoidMethod(cls, method);
+  }
   if (clearException(env)) bv::logf("host: %s threw; carrying on", name.c_str());
   env->DeleteLocalRef(cls);
   return true;
@@ -80,13 +96,55 @@ std::optional<bool> JniHost::callStaticBool(const std::string& classPath, const 
   jclass cls = nullptr;
   jmethodID method = nullptr;
   if (!lookUp(env, classPath, name, signature, cls, method)) return std::nullopt;
-  bool answer = env->CallStaticBooleanMethod(cls, method) == JNI_TRUE;
+  bool answer;
+  {
+    InFlight counted;
+    answer = env->CallStaticBooleanMethod(cls, method) == JNI_TRUE;
+  }
   if (clearException(env)) {
     bv::logf("host: %s threw; counted as false", name.c_str());
     answer = false;
   }
   env->DeleteLocalRef(cls);
   return answer;
+}
+
+bool JniHost::callStaticVoidString(const std::string& classPath, const std::string& name,
+                                   const std::string& argument) {
+  const std::string signature = "(Ljava/lang/String;)V";
+  JNIEnv* env = envFor(vm_);
+  if (!env) {
+    bv::logf("host: no JVM for this thread; %s skipped", name.c_str());
+    return false;
+  }
+  jclass cls = nullptr;
+  jmethodID method = nullptr;
+  if (!lookUp(env, classPath, name, signature, cls, method)) return false;
+  jstring arg = env->NewStringUTF(argument.c_str());
+  if (!arg) {
+    clearException(env);
+    env->DeleteLocalRef(cls);
+    bv::logf("host: no Java string for %s; skipped", name.c_str());
+    return false;
+  }
+  {
+    InFlight counted;
+    env->CallStaticVoidMethod(cls, method, arg);
+  }
+  bool threw = clearException(env);
+  if (threw) bv::logf("host: %s threw; carrying on", name.c_str());
+  env->DeleteLocalRef(arg);
+  env->DeleteLocalRef(cls);
+  return !threw;
+}
+
+void JniLinkOpener::open(const std::string& url) {
+  if (!bv::isOpenableLink(url)) {
+    bv::logRefusedLink(log_, url);
+    return;
+  }
+  if (log_) log_->printf("LINK: %s", url.c_str());
+  host_.callStaticVoidString(classPath_, "openLink", url);
 }
 
 }  // namespace app::jni

@@ -21,6 +21,13 @@ class JniHost final : public bv::Host {
   std::optional<bool> callStaticBool(const std::string& classPath, const std::string& name,
                                      const std::string& signature) override;
 
+  // a static void method taking one string; false when it cannot be found or called
+  bool callStaticVoidString(const std::string& classPath, const std::string& name,
+                            const std::string& argument);
+
+  // host methods being called right now, on any thread (the process exit asks)
+  static int callsInFlight();
+
   // the JNI environment of the calling thread, attaching it when needed; null without a VM
   static JNIEnv* envFor(JavaVM* vm);
 
@@ -30,6 +37,21 @@ class JniHost final : public bv::Host {
               const std::string& signature, jclass& cls, jmethodID& method);
 
   JavaVM* vm_;
+};
+
+// Links go to the host, which owns the device's browser and store: its static
+// "openLink(Ljava/lang/String;)V". Only links isOpenableLink accepts are handed over.
+class JniLinkOpener final : public bv::LinkOpener {
+ public:
+  JniLinkOpener(JniHost& host, std::string classPath, bv::Log* log)
+      : host_(host), classPath_(std::move(classPath)), log_(log) {}
+  void open(const std::string& url) override;
+  void setLog(bv::Log* log) { log_ = log; }
+
+ private:
+  JniHost& host_;
+  std::string classPath_;
+  bv::Log* log_;
 };
 
 }  // namespace app::jni

@@ -57,6 +57,8 @@ Director* Director::current() { return tCurrent; }
 
 void Director::makeCurrent() { tCurrent = this; }
 
+void Director::clearCurrent() { tCurrent = nullptr; }
+
 void Director::note(const char* fmt, ...) {
   char buf[512];
   va_list args;
@@ -529,6 +531,8 @@ void Director::postToMainThread(std::function<void()> fn, bool runNowIfMain) {
   queue_.push_back(std::move(fn));
 }
 
-bool Director::onMainThread() const { return std::this_thread::get_id() == mainThread_; }
+bool Director::onMainThread() const { return std::this_thread::get_id() == mainThread_.load(); }
+
+void Director::adoptCurrentThread() { mainThread_ = std::this_thread::get_id(); }
 
 }  // namespace bv

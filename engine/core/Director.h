@@ -5,6 +5,7 @@
 // separate (drawFrame), so headless runs draw only when pixels are asked for.
 #pragma once
 
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -42,6 +43,8 @@ class Director {
   // or stepped); what Sprite::create and friends use to find their caches
   static Director* current();
   void makeCurrent();
+  // no director is current on this thread (a host thread whose game may be torn down elsewhere)
+  static void clearCurrent();
 
   Services& services() { return services_; }
   Log& log() { return *services_.log; }
@@ -125,6 +128,9 @@ class Director {
   // runNowIfMain is set)
   void postToMainThread(std::function<void()> fn, bool runNowIfMain = false);
   bool onMainThread() const;
+  // the calling thread becomes the main thread (a host whose frames move to another thread);
+  // only between frames, by the code that serialises them
+  void adoptCurrentThread();
 
   // --- registry of nodes with schedules or actions (used by Node) ---
   void registerActive(Node* n);
@@ -211,7 +217,7 @@ class Director {
 
   std::mutex queueMutex_;
   std::deque<std::function<void()>> queue_;
-  std::thread::id mainThread_;
+  std::atomic<std::thread::id> mainThread_;
 };
 
 }  // namespace bv

@@ -59,6 +59,7 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
     }
     if (rects.empty()) {
       forgetUnseenCopies();
+      target.changed = {};
       target.stamp = lastStamp = nextStamp();
       return;
     }
@@ -79,6 +80,7 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
   }
   const bool partial = !rects.empty();
   fullRedraw = !partial;
+  target.changed = {area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0};
 
   // the last item that hides all of the area: nothing before it shows, not even the clear
   size_t start = 0;

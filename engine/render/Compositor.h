@@ -17,7 +17,16 @@ struct Framebuffer {
   // which compose drew these pixels last (0: none, or not known); a compositor that finds its
   // own last frame here redraws only what changed
   uint64_t stamp = 0;
-  void resize(int w, int h) { width = w; height = h; pixels.assign(size_t(w) * h, 0); stamp = 0; }
+  // the pixels the last compose drew again: all of them when drawn whole, none when nothing
+  // changed; outside it they are those of the compose before
+  PixelRect changed;
+  void resize(int w, int h) {
+    width = w;
+    height = h;
+    pixels.assign(size_t(w) * h, 0);
+    stamp = 0;
+    changed = {0, 0, w, h};
+  }
   // to be called after drawing on the pixels by other means
   void invalidate() { stamp = 0; }
 };

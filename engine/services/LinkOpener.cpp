@@ -21,14 +21,14 @@ bool isOpenableLink(const std::string& url) {
   return false;
 }
 
-static void logRefused(Log* log, const std::string& url) {
+void logRefusedLink(Log* log, const std::string& url) {
   if (log)
     log->printf("LINK: refused [%s]: only http, https and market links are opened", url.c_str());
 }
 
 void SystemLinkOpener::open(const std::string& url) {
   if (!isOpenableLink(url)) {
-    logRefused(log_, url);
+    logRefusedLink(log_, url);
     return;
   }
   if (log_) log_->printf("LINK: %s", url.c_str());
@@ -83,7 +83,7 @@ void SystemLinkOpener::open(const std::string& url) {
 
 void LinkRecorder::open(const std::string& url) {
   if (!isOpenableLink(url)) {
-    logRefused(log_, url);
+    logRefusedLink(log_, url);
     refused_.push_back(url);
     return;
   }

@@ -15,6 +15,8 @@ namespace bv {
 // true for an http://, https:// or market:// link with something after the scheme and no
 // spaces or control characters
 bool isOpenableLink(const std::string& url);
+// the line every opener logs for a link it refuses
+void logRefusedLink(Log* log, const std::string& url);
 
 // Starts the desktop's opener with the URL as its one argument (no shell), without waiting for
 // it; the opener is never left behind as a zombie.

@@ -192,6 +192,30 @@ TEST_F(StageTest, TouchesAreIgnoredInTheFirstSecondsAndRightAfterAHandledTap) {
   EXPECT_TRUE(h().logContains("Vec2(POSX*330,POSY*600)"));
 }
 
+TEST_F(StageTest, OnALongPhoneTheBurstsStandOnTheCentredLayersNotAtStretchedPoints) {
+  // visible 640 x 1386.67: the layers stand 125.33 units up, unstretched
+  Stage_Decoration* s = start({1080, 2340});
+  ASSERT_NE(s, nullptr);
+  const bv::Vec2 layers = h().worldPosition(s->decorLayer[2]) - bv::Vec2{320, 568};
+  EXPECT_NEAR(layers.x, 0, 0.01f);
+  EXPECT_NEAR(layers.y, 125.333f, 0.01f);
+  // the carpet's two bursts, and the vases' far apart on one line
+  for (int k : {2, 3}) {
+    SCOPED_TRACE(k);
+    h().tap(buttonPoint(k));
+    const bv::Vec2 first = h().worldPosition(s->decorBurst[0]) - layers;
+    const bv::Vec2 second = h().worldPosition(s->decorBurst[1]) - layers;
+    if (k == 2) {
+      EXPECT_NEAR(first.y, 378, 0.01f);
+      EXPECT_NEAR(second.y, 180, 0.01f);
+    } else {
+      EXPECT_NEAR(first.x, 40, 0.01f);
+      EXPECT_NEAR(second.y, 366, 0.01f);
+    }
+    h().step(Stage_Decoration::kButtonPause + 0.05);
+  }
+}
+
 TEST_F(StageTest, AChangeSparklesAtItsLayerAndPraisesAtMostOnceInFiveSeconds) {
   Stage_Decoration* s = start();
   ASSERT_NE(s, nullptr);

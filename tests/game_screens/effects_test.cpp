@@ -10,6 +10,7 @@
 #include "engine/media/ParticleSystem.h"
 #include "engine/render/Sprite.h"
 #include "kit/GameHelper.h"
+#include "kit/ScreenKit.h"
 #include "tests/game_screens/ScreensFixture.h"
 
 namespace {
@@ -127,6 +128,43 @@ TEST_F(EffectsTest, RepeatedPhaseBurstsPlayOnlyTheNewestOnce) {
   EXPECT_EQ(helper()->phaseParticle()->getPosition(), bv::Vec2(320, 568));
   game.h().step(1.0);
   EXPECT_EQ(game.played("Sparkle_8.mp3").size(), 1u);
+}
+
+// a level's helper lives in the content container, which a long phone raises 125.33 units and
+// a landscape screen moves 910.67 across: its phase burst still lands mid-screen
+bv::Ptr<bv::Scene> containedHelperScene() {
+  auto scene = bv::Scene::create();
+  auto layer = bv::Layer::create();
+  auto container = bv::Layer::create();
+  container->setPosition(kit::centringOffset());
+  auto helper = GameHelper::create();
+  helper->setTag(kHelperTag);
+  container->addChild(helper, 10001);
+  helper->Hint_main();
+  layer->addChild(container);
+  scene->addChild(layer);
+  return scene;
+}
+
+TEST(PhaseBurst, StandsInTheMiddleOfTheVisibleAreaWhereverTheContainerIs) {
+  struct Row {
+    screens_test::Window window;
+    bv::Vec2 middle;  // of the visible area, in the scene's design units
+  };
+  const Row rows[] = {{{640, 1136}, {320, 568}},
+                      {{1080, 2340}, {320, 693.333f}},
+                      {{2340, 1080}, {1230.667f, 568}}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.window.width) + "x" + std::to_string(row.window.height));
+    LaunchedGame game(&containedHelperScene, row.window);
+    auto* helper = static_cast<GameHelper*>(game.h().findByTag(kHelperTag));
+    ASSERT_NE(helper, nullptr);
+    helper->parti_full_main(0);
+    game.h().step(0.1);
+    const bv::Vec2 at = game.h().worldPosition(helper->phaseParticle());
+    EXPECT_NEAR(at.x, row.middle.x, 0.05f);
+    EXPECT_NEAR(at.y, row.middle.y, 0.05f);
+  }
 }
 
 TEST_F(EffectsTest, SparkleSoundsDrawOneToFour) {

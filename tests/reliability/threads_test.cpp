@@ -10,6 +10,7 @@
 #include <random>
 #include <thread>
 
+#include "app/jni/Exports.h"
 #include "app/jni/GameRuntime.h"
 #include "bv_build_settings.h"
 #include "engine/core/Director.h"
@@ -17,25 +18,6 @@
 #include "shell/Globals.h"
 #include "tests/reliability/Reliability.h"
 
-#define BV_REL_CAT2(a, b) a##b
-#define BV_REL_CAT(a, b) BV_REL_CAT2(a, b)
-#define BV_REL_JNI(name) BV_REL_CAT(BV_JNI_PREFIX, name)
-
-// the JNI glue's exports, as the JVM calls them
-extern "C" {
-void BV_REL_JNI(soundOff)(JNIEnv*, jclass);
-void BV_REL_JNI(soundOn)(JNIEnv*, jclass);
-void BV_REL_JNI(shareComplate)(JNIEnv*, jclass);
-void BV_REL_JNI(bannerAdScaleGet)(JNIEnv*, jclass, jfloat);
-void BV_REL_JNI(bannerAdScaleFaild)(JNIEnv*, jclass);
-void BV_REL_JNI(bannerAdNotShow)(JNIEnv*, jclass);
-void BV_REL_JNI(rewardAdShowDone)(JNIEnv*, jclass);
-void BV_REL_JNI(rewardAdShowFailed)(JNIEnv*, jclass);
-void BV_REL_JNI(fulladCloseAnroid)(JNIEnv*, jclass);
-void BV_REL_JNI(nativeBack)(JNIEnv*, jclass);
-void BV_REL_JNI(nativeBackground)(JNIEnv*, jclass);
-void BV_REL_JNI(nativeForeground)(JNIEnv*, jclass);
-}
 
 namespace {
 
@@ -152,16 +134,16 @@ TEST_F(JniGlue, CallbacksFromFourThreadsLandOnTheMainThread) {
   frames(60);
   using Send = void (*)(std::mt19937&);
   static const Send sends[] = {
-      [](std::mt19937&) { BV_REL_JNI(soundOff)(nullptr, nullptr); },
-      [](std::mt19937&) { BV_REL_JNI(soundOn)(nullptr, nullptr); },
-      [](std::mt19937&) { BV_REL_JNI(shareComplate)(nullptr, nullptr); },
-      [](std::mt19937& r) { BV_REL_JNI(bannerAdScaleGet)(nullptr, nullptr, float(r() % 2000)); },
-      [](std::mt19937&) { BV_REL_JNI(bannerAdScaleFaild)(nullptr, nullptr); },
-      [](std::mt19937&) { BV_REL_JNI(bannerAdNotShow)(nullptr, nullptr); },
-      [](std::mt19937&) { BV_REL_JNI(rewardAdShowDone)(nullptr, nullptr); },
-      [](std::mt19937&) { BV_REL_JNI(rewardAdShowFailed)(nullptr, nullptr); },
-      [](std::mt19937&) { BV_REL_JNI(fulladCloseAnroid)(nullptr, nullptr); },
-      [](std::mt19937&) { BV_REL_JNI(nativeBack)(nullptr, nullptr); },
+      [](std::mt19937&) { BV_JNI(soundOff)(nullptr, nullptr); },
+      [](std::mt19937&) { BV_JNI(soundOn)(nullptr, nullptr); },
+      [](std::mt19937&) { BV_JNI(shareComplate)(nullptr, nullptr); },
+      [](std::mt19937& r) { BV_JNI(bannerAdScaleGet)(nullptr, nullptr, float(r() % 2000)); },
+      [](std::mt19937&) { BV_JNI(bannerAdScaleFaild)(nullptr, nullptr); },
+      [](std::mt19937&) { BV_JNI(bannerAdNotShow)(nullptr, nullptr); },
+      [](std::mt19937&) { BV_JNI(rewardAdShowDone)(nullptr, nullptr); },
+      [](std::mt19937&) { BV_JNI(rewardAdShowFailed)(nullptr, nullptr); },
+      [](std::mt19937&) { BV_JNI(fulladCloseAnroid)(nullptr, nullptr); },
+      [](std::mt19937&) { BV_JNI(nativeBack)(nullptr, nullptr); },
   };
   std::atomic<int> done{0}, failed{0};
   fromFourThreads(
@@ -185,14 +167,14 @@ TEST_F(JniGlue, ForegroundFromAnotherThreadWakesAStoppedLoop) {
   ASSERT_TRUE(started_);
   frames(10);
   // the host's lifecycle comes from its own thread, not the one that steps the game
-  std::thread([] { BV_REL_JNI(nativeBackground)(nullptr, nullptr); }).join();
+  std::thread([] { BV_JNI(nativeBackground)(nullptr, nullptr); }).join();
   frames(10);
   EXPECT_FALSE(director().isAnimating());
   double stoppedAt = director().time();
   frames(10);
   EXPECT_EQ(director().time(), stoppedAt);
 
-  std::thread([] { BV_REL_JNI(nativeForeground)(nullptr, nullptr); }).join();
+  std::thread([] { BV_JNI(nativeForeground)(nullptr, nullptr); }).join();
   frames(10);
   EXPECT_TRUE(director().isAnimating());
   EXPECT_GT(director().time(), stoppedAt);
@@ -205,9 +187,9 @@ TEST_F(JniGlue, CallbacksWhileTheHostStopsAndStartsTheGameAgain) {
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([&quit] {
       while (!quit) {
-        BV_REL_JNI(rewardAdShowDone)(nullptr, nullptr);
-        BV_REL_JNI(soundOff)(nullptr, nullptr);
-        BV_REL_JNI(bannerAdScaleGet)(nullptr, nullptr, 100.0f);
+        BV_JNI(rewardAdShowDone)(nullptr, nullptr);
+        BV_JNI(soundOff)(nullptr, nullptr);
+        BV_JNI(bannerAdScaleGet)(nullptr, nullptr, 100.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     });
@@ -230,3 +212,146 @@ TEST_F(JniGlue, CallbacksWhileTheHostStopsAndStartsTheGameAgain) {
 }
 
 }  // namespace
+
+// --- the lifecycle from several threads ---
+
+namespace {
+
+app::jni::StartOptions startOptions(reltest::TempDir& dir) {
+  app::jni::StartOptions o;
+  o.contentDir = reltest::contentDir();
+  o.storePath = dir.file("settings.db");
+  o.width = 320;
+  o.height = 568;
+  return o;
+}
+
+struct Pixels {
+  std::vector<uint32_t> words = std::vector<uint32_t>(320 * 568);
+  app::jni::HostPixels host() { return {words.data(), int64_t(words.size() * 4), 320, 568, 320 * 4}; }
+};
+
+}  // namespace
+
+TEST(JniLifecycle, StopAndStartFromOtherThreadsWhileARenderThreadStepsAndDraws) {
+  reltest::TempDir dir;
+  app::jni::StartOptions o = startOptions(dir);
+  ASSERT_TRUE(app::jni::GameRuntime::start(o));
+  std::atomic<bool> quit{false};
+  std::atomic<int> stepped{0};
+  std::thread render([&] {
+    Pixels px;
+    app::jni::FrameBox box;
+    while (!quit) {
+      stepped += app::jni::GameRuntime::step(kFrame) ? 1 : 0;
+      app::jni::GameRuntime::drawFrame(px.host(), box);
+      BV_JNI(soundOff)(nullptr, nullptr);
+    }
+  });
+  for (int round = 0; round < 5 * reltest::scale(); ++round) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::thread([] { app::jni::GameRuntime::stop(); }).join();
+    // once stop has returned no frame of that game begins: the render thread steps nothing
+    int before = stepped;
+    EXPECT_FALSE(app::jni::GameRuntime::running());
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_LE(stepped - before, 1);  // at most the frame that was running when stop came
+    std::thread([&o] { app::jni::GameRuntime::start(o); }).join();
+  }
+  quit = true;
+  render.join();
+  EXPECT_TRUE(app::jni::GameRuntime::running());
+  app::jni::GameRuntime::stop();
+}
+
+TEST(JniLifecycle, StopAndStartAskedFromInsideAFrameWaitForItsEnd) {
+  reltest::TempDir dir;
+  app::jni::StartOptions o = startOptions(dir);
+  ASSERT_TRUE(app::jni::GameRuntime::start(o));
+  for (int i = 0; i < 30; ++i) app::jni::GameRuntime::step(kFrame);
+
+  // what a host method does when the game calls it: here a queued call inside the next step
+  bool ranToTheEnd = false;
+  std::thread([&] {
+    app::jni::GameRuntime::onGameThread(
+        [&] {
+          app::jni::GameRuntime::stop();
+          ranToTheEnd = bv::Director::current() != nullptr;
+        },
+        "test");
+  }).join();
+  EXPECT_TRUE(app::jni::GameRuntime::step(kFrame));
+  EXPECT_TRUE(ranToTheEnd);
+  EXPECT_FALSE(app::jni::GameRuntime::running());
+
+  ASSERT_TRUE(app::jni::GameRuntime::start(o));
+  for (int i = 0; i < 30; ++i) app::jni::GameRuntime::step(kFrame);
+  std::thread([&] {
+    app::jni::GameRuntime::onGameThread([&] { app::jni::GameRuntime::start(o); }, "test");
+  }).join();
+  app::jni::GameRuntime::step(kFrame);
+  ASSERT_TRUE(app::jni::GameRuntime::running());
+  // the frame that asked ran on in the old game; the fresh one starts from time 0
+  EXPECT_EQ(app::jni::GameRuntime::director()->time(), 0.0);
+  app::jni::GameRuntime::stop();
+}
+
+TEST(JniLifecycle, StepsFromTwoThreadsAreServedOneAfterTheOther) {
+  reltest::TempDir dir;
+  ASSERT_TRUE(app::jni::GameRuntime::start(startOptions(dir)));
+  auto steps = [] {
+    for (int i = 0; i < 60 * reltest::scale(); ++i) app::jni::GameRuntime::step(kFrame);
+  };
+  std::thread a(steps), b(steps);
+  a.join();
+  b.join();
+  EXPECT_NEAR(app::jni::GameRuntime::director()->time(), 2 * 60 * reltest::scale() * kFrame, 1e-6);
+  app::jni::GameRuntime::stop();
+}
+
+TEST(JniLifecycle, UnloadingTheLibraryEndsTheGameAndItLoadsAgain) {
+  reltest::TempDir dir;
+  ASSERT_TRUE(app::jni::GameRuntime::start(startOptions(dir)));
+  for (int i = 0; i < 30; ++i) app::jni::GameRuntime::step(kFrame);
+  JNI_OnUnload(nullptr, nullptr);
+  EXPECT_FALSE(app::jni::GameRuntime::running());
+  EXPECT_FALSE(app::jni::GameRuntime::step(kFrame));
+  EXPECT_EQ(JNI_OnLoad(nullptr, nullptr), JNI_VERSION_1_6);
+  ASSERT_TRUE(app::jni::GameRuntime::start(startOptions(dir)));
+  EXPECT_TRUE(app::jni::GameRuntime::step(kFrame));
+  app::jni::GameRuntime::stop();
+}
+
+// the process ends with the game running: from another thread while a render thread is in its
+// frames, and from inside a frame (a host's exitGame ending the process there)
+TEST(JniLifecycleDeathTest, TheProcessEndsCleanlyWithTheGameRunning) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  reltest::TempDir dir;
+  app::jni::StartOptions o = startOptions(dir);
+  EXPECT_EXIT(
+      {
+        app::jni::GameRuntime::start(o);
+        std::thread render([] {
+          Pixels px;
+          app::jni::FrameBox box;
+          for (;;) {
+            app::jni::GameRuntime::step(kFrame);
+            app::jni::GameRuntime::drawFrame(px.host(), box);
+          }
+        });
+        render.detach();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        app::jni::GameRuntime::start(o);
+        for (int i = 0; i < 30; ++i) app::jni::GameRuntime::step(kFrame);
+        // sent from another thread, so that it runs inside the next step
+        std::thread([] { app::jni::GameRuntime::onGameThread([] { std::exit(0); }, "test"); }).join();
+        app::jni::GameRuntime::step(kFrame);
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(0), "");
+}

@@ -1,5 +1,6 @@
 #include "Bodies.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "Figures.h"
@@ -17,31 +18,34 @@ struct Pose {
   double neckBottom;
 };
 
+// the dress-up figures have picture-book proportions: a head about a quarter of the height,
+// shoulders wider than the head, short sturdy legs, round limbs with mitten hands; the hands
+// stay where the scenes aim their sparkles and the feet on the floor spot
 const Pose& brideDu() {
-  static const Pose p{{{236, 874}, {180, 808}, {130, 750}, {118, 732}},
-                      {{298, 874}, {350, 820}, {378, 862}, {386, 880}},
-                      {{254, 690}, {256, 440}, {254, 200}},
-                      {{280, 690}, {282, 440}, {284, 200}},
-                      {234, 884}, {300, 884}, {252, 770}, {282, 770}, {240, 690}, {294, 690},
-                      16, 25, 11, 870};
+  static const Pose p{{{206, 832}, {150, 790}, {124, 748}, {118, 732}},
+                      {{328, 832}, {366, 800}, {380, 860}, {386, 880}},
+                      {{246, 600}, {245, 400}, {246, 212}},
+                      {{288, 600}, {289, 400}, {288, 212}},
+                      {204, 840}, {330, 840}, {236, 716}, {298, 716}, {222, 600}, {312, 600},
+                      26, 40, 17, 834};
   return p;
 }
 const Pose& groomDu() {
-  static const Pose p{{{246, 872}, {224, 760}, {214, 660}, {212, 642}},
-                      {{332, 872}, {354, 760}, {364, 660}, {366, 642}},
-                      {{272, 640}, {271, 400}, {270, 200}},
-                      {{306, 640}, {307, 400}, {308, 200}},
-                      {240, 884}, {338, 884}, {258, 690}, {320, 690}, {256, 640}, {322, 640},
-                      22, 30, 13, 872};
+  static const Pose p{{{222, 836}, {205, 736}, {200, 652}, {199, 634}},
+                      {{356, 836}, {373, 736}, {378, 652}, {379, 634}},
+                      {{268, 590}, {268, 400}, {268, 212}},
+                      {{310, 590}, {310, 400}, {310, 212}},
+                      {218, 844}, {360, 844}, {248, 690}, {330, 690}, {244, 590}, {334, 590},
+                      32, 44, 18, 838};
   return p;
 }
 const Pose& plannerDu() {
-  static const Pose p{{{286, 846}, {251, 755}, {224, 674}, {217, 650}},
-                      {{352, 846}, {394, 748}, {419, 646}, {425, 622}},
-                      {{308, 640}, {306, 390}, {304, 172}},
-                      {{330, 640}, {333, 390}, {336, 172}},
-                      {282, 856}, {356, 856}, {301, 700}, {337, 700}, {292, 640}, {346, 640},
-                      15, 23, 10, 852};
+  static const Pose p{{{262, 814}, {236, 740}, {222, 668}, {217, 650}},
+                      {{376, 814}, {402, 736}, {420, 644}, {425, 622}},
+                      {{301, 590}, {300, 380}, {302, 184}},
+                      {{339, 590}, {340, 380}, {338, 184}},
+                      {258, 822}, {380, 822}, {290, 690}, {348, 690}, {280, 590}, {360, 590},
+                      24, 38, 16, 816};
   return p;
 }
 const Pose& brideWd() {
@@ -87,15 +91,22 @@ void torsoPath(cairo_t* cr, const Pose& p, double bottomY) {
          true, 0.6);
 }
 
+// a mitten hand along the forearm with its thumb on the body's side
+void mitten(cairo_t* cr, const std::vector<P>& arm, double r, bool left, Rgb skin, double lw) {
+  P wrist = arm[2], hand = arm[3];
+  double deg = std::atan2(hand.y - wrist.y, hand.x - wrist.x) * 180 / M_PI;
+  double a = deg * M_PI / 180, side = left ? 1 : -1;
+  P thumb{hand.x - std::sin(a) * r * 0.8 * side + std::cos(a) * r * 0.1,
+          hand.y + std::cos(a) * r * 0.8 * side + std::sin(a) * r * 0.1};
+  ellipse(cr, thumb.x, thumb.y, r * 0.42, r * 0.3, deg + 50 * side);
+  fillLine(cr, skin, lw);
+  ellipse(cr, hand.x, hand.y, r * 1.2, r * 0.92, deg);
+  fillLine(cr, skin, lw);
+}
+
 void hands(cairo_t* cr, const Pose& p, Rgb skin, double lw, int which = 3) {
-  if (which & 1) {
-    circle(cr, p.armL[3].x, p.armL[3].y, p.hand);
-    fillLine(cr, skin, lw);
-  }
-  if (which & 2) {
-    circle(cr, p.armR[3].x, p.armR[3].y, p.hand);
-    fillLine(cr, skin, lw);
-  }
+  if (which & 1) mitten(cr, p.armL, p.hand, true, skin, lw);
+  if (which & 2) mitten(cr, p.armR, p.hand, false, skin, lw);
 }
 
 // skin body with simple underwear: legs, torso, arms, neck, head
@@ -143,12 +154,15 @@ void portraitBody(cairo_t* cr, const std::string& fig) {
   const Face& f = faceOf(fig);
   double lw = f.lw();
   double x = f.c.x, sy = f.neck.y + f.neckW * 0.8;  // where the shoulders begin
+  // shoulders and wrap round off inside the picture: a tablet shows past its sides
+  const double wrapW = std::min({f.hw * 2.1, 632 - x, x - 8});
+  const double arm = std::min(f.hw * 2.0, wrapW - 16), upper = std::min(f.hw * 1.85, wrapW - 24);
   smooth(cr, {{x - f.neckW * 1.1, sy + 20},
               {x - f.hw * 1.3, sy - 20},
-              {x - f.hw * 1.85, sy - 120},
-              {x - f.hw * 2.0, -200},
-              {x + f.hw * 2.0, -200},
-              {x + f.hw * 1.85, sy - 120},
+              {x - upper, sy - 120},
+              {x - arm, -200},
+              {x + arm, -200},
+              {x + upper, sy - 120},
               {x + f.hw * 1.3, sy - 20},
               {x + f.neckW * 1.1, sy + 20}},
          true, 0.8);
@@ -157,13 +171,13 @@ void portraitBody(cairo_t* cr, const std::string& fig) {
   // an off-shoulder wrap leaves the neck and the upper chest free for necklaces
   Rgb wrap = fig == "mk.planner" ? pal::lavender : pal::white;
   double wy = f.neck.y - f.neckW * 1.9;
-  smooth(cr, {{x - f.hw * 2.1, wy - 10},
+  smooth(cr, {{x - wrapW, wy - 10},
               {x - f.hw * 1.2, wy + 6},
               {x, wy - 14},
               {x + f.hw * 1.2, wy + 6},
-              {x + f.hw * 2.1, wy - 10},
-              {x + f.hw * 2.1, -200},
-              {x - f.hw * 2.1, -200}},
+              {x + wrapW, wy - 10},
+              {x + wrapW, -200},
+              {x - wrapW, -200}},
          true, 0.6);
   fillLine(cr, wrap, lw);
   for (int i = -3; i <= 3; ++i) {
@@ -185,7 +199,8 @@ void dressBride(cairo_t* cr, const Pose& p, int k, double lw, bool ceremony) {
   double top = p.shoulderL.y - 14, wy = p.waistL.y;
   double cx = (p.waistL.x + p.waistR.x) / 2;
   double hem = p.legL.back().y - 12;
-  double scale = (p.shoulderR.x - p.shoulderL.x) / 66.0;
+  // details follow the figure's size; a skirt no wider than a child's picture-book gown
+  double scale = std::min(1.3, (p.shoulderR.x - p.shoulderL.x) / 66.0);
   // skirt
   std::vector<P> skirt;
   if (style == 0) {

@@ -61,27 +61,28 @@ static std::map<std::string, Face> buildFaces() {
   mp.neckW = 46;
   m["mk.planner"] = mp;
 
-  // dress-up figures (small heads on whole bodies)
-  Face db = makeFace({267, 1002}, 40, 1072, 930, {250, 1004}, {284, 1004}, 962, brideSkin, brideHair, false);
-  db.earL = {228, 994};
-  db.earR = {306, 994};
-  db.ear = 7;
-  db.neck = {262, 916};
-  db.neckW = 12;
+  // dress-up figures: round heads a quarter of the figure's height; eyes, ears and lips stay
+  // near where the scenes aim their sparkles
+  Face db = makeFace({267, 955}, 62, 1052, 852, {243, 962}, {291, 962}, 902, brideSkin, brideHair, false);
+  db.earL = {207, 942};
+  db.earR = {327, 942};
+  db.ear = 11;
+  db.neck = {267, 848};
+  db.neckW = 17;
   m["du.bride"] = db;
-  Face dg = makeFace({289, 1012}, 48, 1092, 932, {270, 1016}, {308, 1016}, 965, groomSkin, groomHair, true);
-  dg.earL = {240, 1006};
-  dg.earR = {338, 1006};
-  dg.ear = 9;
-  dg.neck = {289, 905};
-  dg.neckW = 16;
+  Face dg = makeFace({289, 962}, 66, 1066, 852, {264, 970}, {314, 970}, 906, groomSkin, groomHair, true);
+  dg.earL = {225, 948};
+  dg.earR = {353, 948};
+  dg.ear = 12;
+  dg.neck = {289, 846};
+  dg.neckW = 21;
   m["du.groom"] = dg;
-  Face dp = makeFace({319, 976}, 45, 1058, 905, {302, 980}, {336, 980}, 936, plannerSkin, plannerHair, false);
-  dp.earL = {272, 968};
-  dp.earR = {366, 968};
-  dp.ear = 7.5;
-  dp.neck = {318, 884};
-  dp.neckW = 12;
+  Face dp = makeFace({319, 934}, 60, 1032, 830, {296, 940}, {342, 940}, 882, plannerSkin, plannerHair, false);
+  dp.earL = {261, 920};
+  dp.earR = {377, 920};
+  dp.ear = 10.5;
+  dp.neck = {319, 826};
+  dp.neckW = 16;
   m["du.planner"] = dp;
 
   // the ceremony: groom on the left, bride on the right, the officiant between and behind
@@ -861,15 +862,32 @@ void drawBeard(cairo_t* cr, const Face& f, int k) {
     fillLine(cr, c, lw);
   };
   switch (style) {
-    case 0: {  // stubble
+    case 0: {  // stubble: a soft shadow along the jaw with a fine grain, no loose dots
+      cairo_save(cr);
+      cairo_new_sub_path(cr);
+      cairo_move_to(cr, x - w * 0.96, f.chin + H * 0.46);
+      cairo_curve_to(cr, x - w * 0.92, f.chin - H * 0.02, x + w * 0.92, f.chin - H * 0.02, x + w * 0.96,
+                     f.chin + H * 0.46);
+      cairo_line_to(cr, x + w * 0.78, f.chin + H * 0.46);
+      cairo_curve_to(cr, x + w * 0.6, m.y - H * 0.06, x - w * 0.6, m.y - H * 0.06, x - w * 0.78, f.chin + H * 0.46);
+      cairo_close_path(cr);
+      cairo_clip_preserve(cr);
+      fill(cr, alpha(c, 0.38));
       Rng r("stubble");
-      for (int i = 0; i < 70; ++i) {
-        double a = M_PI * (1.1 + 0.8 * r.uni());
-        double rr = r.range(0.55, 0.95);
-        double px = x + w * 0.8 * rr * std::cos(a), py = f.chin + H * 0.32 + H * 0.3 * rr * std::sin(a);
-        circle(cr, px, py, std::max(0.8, w * 0.02));
-        fill(cr, alpha(c, 0.8));
+      for (int i = 0; i < 90; ++i) {
+        double px = x + r.range(-w, w), py = f.chin + r.range(0, H * 0.46);
+        cairo_move_to(cr, px, py);
+        cairo_line_to(cr, px + w * 0.015, py - w * 0.035);
+        line(cr, alpha(c, 0.55), std::max(0.8, lw * 0.35));
       }
+      cairo_restore(cr);
+      // the moustache's shadow over the lip
+      cairo_save(cr);
+      cairo_push_group(cr);
+      moustache(0.9);
+      cairo_pop_group_to_source(cr);
+      cairo_paint_with_alpha(cr, 0.45);
+      cairo_restore(cr);
       break;
     }
     case 1:  // short boxed beard

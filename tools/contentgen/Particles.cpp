@@ -160,7 +160,8 @@ bool recipe(const std::string& look, Keys& k) {
     colour(k, "finish", 1, 0.6, 0.9, 0);
     additive(k);
   } else if (look == "celebration") {  // confetti all over the screen when a phase is done
-    k["maxParticles"] = 320;
+    // over the widest portrait screen: a 4:3 tablet's width, a long phone's height
+    k["maxParticles"] = 440;
     k["duration"] = 2.2;
     k["particleLifespan"] = 2.2;
     k["particleLifespanVariance"] = 0.6;
@@ -169,8 +170,8 @@ bool recipe(const std::string& look, Keys& k) {
     k["speed"] = 60;
     k["speedVariance"] = 40;
     k["gravityy"] = -120;
-    k["sourcePositionVariancex"] = 330;
-    k["sourcePositionVariancey"] = 560;
+    k["sourcePositionVariancex"] = 430;
+    k["sourcePositionVariancey"] = 700;
     k["tangentialAccelVariance"] = 40;
     k["startParticleSize"] = 26;
     k["startParticleSizeVariance"] = 8;

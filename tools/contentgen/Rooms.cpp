@@ -37,13 +37,37 @@ Face ghostFace(double s, bool male) {
   return f;
 }
 
-void ghostHead(cairo_t* cr, const Face& f) {
+// a faded head to show an item on; with `hair` it wears a plain style, so that an item that is
+// not the hair itself (a hairband, glasses, a beard) is not shown on a bald head
+void ghostHead(cairo_t* cr, const Face& f, bool hair) {
   cairo_push_group(cr);
   HeadStyle hs;
   hs.baseHair = false;
   drawHead(cr, f, hs);
+  if (hair && f.male) drawBoyHair(cr, f, 1);
+  else if (hair) drawHair(cr, f, 2);
   cairo_pop_group_to_source(cr);
   cairo_paint_with_alpha(cr, 0.55);
+}
+
+// a round powder compact with its brush: the blush item itself, in shade k
+void blushCompact(cairo_t* cr, double s, int k) {
+  Rgb c = blushColour(k);
+  circle(cr, -6 * s, -6 * s, 34 * s);
+  fillLine(cr, hex(0xf3d6a0), 3);
+  circle(cr, -6 * s, -6 * s, 27 * s);
+  fillLine(cr, hex(0xfff4f8), 2.5);
+  circle(cr, -6 * s, -6 * s, 22 * s);
+  radial(cr, -12 * s, 0, 26 * s, lighter(c, 0.35), c);
+  cairo_fill_preserve(cr);
+  line(cr, darker(c, 0.25), 2);
+  heart(cr, -6 * s, -6 * s, 9 * s);
+  fill(cr, alpha(pal::white, 0.55));
+  if (k % 3 == 0) sparkle(cr, -16 * s, 2 * s, 5 * s);
+  // the brush across the compact's corner, its tip dusted with the shade
+  limb(cr, {{30 * s, 36 * s}, {12 * s, 14 * s}}, 8 * s, hex(0xc98b5a), 2.5);
+  ellipse(cr, 8 * s, 8 * s, 10 * s, 15 * s, -40);
+  fillLine(cr, mix(hex(0xf8e0c8), c, 0.5), 2.5);
 }
 
 void dressShape(cairo_t* cr, double s, int k) {
@@ -163,9 +187,12 @@ void drawItemIcon(cairo_t* cr, const std::string& part, int k, double size) {
       drawEarring(cr, {16 * s, 22 * s}, 18 * s, k);
       return;
     }
-    ghostHead(cr, f);
-    if (part == "blush") drawBlush(cr, f, k);
-    else if (part == "hair") drawHair(cr, f, k);
+    if (part == "blush") {
+      blushCompact(cr, s, k);
+      return;
+    }
+    ghostHead(cr, f, part != "hair" && part != "boyhair");
+    if (part == "hair") drawHair(cr, f, k);
     else if (part == "hairband") drawHairband(cr, f, k);
     else if (part == "beard") drawBeard(cr, f, k);
     else if (part == "boyhair") drawBoyHair(cr, f, k);
@@ -249,9 +276,12 @@ void boutique(Canvas& c, const Job& j, bool makeup) {
       else star(cr, x, y, 8, 3.5, 5);
       fill(cr, alpha(pal::white, 0.7));
     }
-  // floor and a round stage for the character
-  cairo_rectangle(cr, c.left(), c.bottom(), c.w, 220 - c.bottom());
-  vgrad(cr, 220, hex(0xf6d8c0), c.bottom(), hex(0xe8b898));
+  // floor and a round stage for the character; the planner is shown smaller and raised, so
+  // her floor and spotlight stand higher, under her feet
+  const bool raised = !makeup && tint == "lilac";
+  const double floorTop = raised ? 330 : 220, spotY = raised ? 284 : 170;
+  cairo_rectangle(cr, c.left(), c.bottom(), c.w, floorTop - c.bottom());
+  vgrad(cr, floorTop, hex(0xf6d8c0), c.bottom(), hex(0xe8b898));
   cairo_fill(cr);
   if (makeup) {
     // a mirror with bulbs behind the portrait
@@ -272,8 +302,8 @@ void boutique(Canvas& c, const Job& j, bool makeup) {
       smooth(cr, {{x, c.top()}, {x - s * 180, c.top()}, {x - s * 110, 700}, {x - s * 150, c.bottom()}, {x, c.bottom()}}, true, 0.6);
       fillLine(cr, tint == "blue" ? pal::navy : pal::rose, 4);
     }
-    ellipse(cr, 280, 170, 210, 50);
-    radial(cr, 280, 170, 220, alpha(pal::white, 0.9), alpha(pal::white, 0.2));
+    ellipse(cr, raised ? 320 : 280, spotY, 210, 50);
+    radial(cr, raised ? 320 : 280, spotY, 220, alpha(pal::white, 0.9), alpha(pal::white, 0.2));
     cairo_fill(cr);
   }
 }
@@ -514,9 +544,10 @@ void stageLayer(cairo_t* cr, const std::string& layer, int v) {
       fill(cr, alpha(pal::white, 0.8));
     }
   } else if (layer == "carpet") {
-    polygon(cr, {{250, 420}, {390, 420}, {470, -20}, {170, -20}});
+    // runs on below the design's bottom: a long phone shows 125 units more
+    polygon(cr, {{250, 420}, {390, 420}, {496, -160}, {144, -160}});
     fillLine(cr, c, 4);
-    polygon(cr, {{265, 420}, {375, 420}, {440, -20}, {200, -20}});
+    polygon(cr, {{265, 420}, {375, 420}, {461, -160}, {179, -160}});
     line(cr, alpha(pal::gold, 0.9), 5);
     Rng r("petals" + std::to_string(v));
     for (int i = 0; i < 26; ++i) {
@@ -528,7 +559,8 @@ void stageLayer(cairo_t* cr, const std::string& layer, int v) {
     }
   } else if (layer == "vases" || layer == "lanterns") {
     bool vases = layer == "vases";
-    for (double x : vases ? std::vector<double>{42, 598} : std::vector<double>{180, 473}) {
+    // vases as near the sides as their flowers allow, inside the picture a tablet shows whole
+    for (double x : vases ? std::vector<double>{60, 580} : std::vector<double>{180, 473}) {
       double y = vases ? 300 : 250;
       if (vases) {
         smooth(cr, {{x - 26, y + 70}, {x + 26, y + 70}, {x + 40, y + 20}, {x + 22, y - 60}, {x - 22, y - 60}, {x - 40, y + 20}},
@@ -783,23 +815,40 @@ void dinnerCouple(cairo_t* cr) {
       drawHairband(cr, f, 1);
     }
   }
-  // the table in front of them
-  ellipse(cr, 320, 470, 330, 110);
+  // the table in front of them: a round table whose cloth hangs in folds and ends inside the
+  // picture, so that a wider screen shows its sides, never a cut
+  const double rx = 296, l = 320 - rx, r = 320 + rx;
+  ellipse(cr, 320, 470, rx, 104);
   fillLine(cr, pal::white, 4);
-  cairo_rectangle(cr, -10, 250, 660, 220);
+  cairo_move_to(cr, l, 470);
+  cairo_curve_to(cr, l - 4, 400, l + 6, 300, l + 18, 250);
+  cairo_line_to(cr, r - 18, 250);
+  cairo_curve_to(cr, r - 6, 300, r + 4, 400, r, 470);
+  cairo_close_path(cr);
   vgrad(cr, 470, pal::white, 250, hex(0xffe4ee));
-  cairo_fill(cr);
-  cairo_move_to(cr, -10, 470);
-  cairo_line_to(cr, -10, 250);
-  cairo_move_to(cr, 650, 470);
-  cairo_line_to(cr, 650, 250);
-  line(cr, pal::ink, 4);
-  for (int i = 0; i < 12; ++i) {
-    cairo_arc_negative(cr, 27 + i * 54, 250, 27, 0, M_PI);
+  cairo_fill_preserve(cr);
+  setColour(cr, pal::ink);
+  cairo_set_line_width(cr, 4);
+  cairo_stroke(cr);
+  const int folds = 11;
+  const double fw = (r - l - 36) / folds;
+  for (int i = 0; i < folds; ++i) {
+    cairo_arc_negative(cr, l + 18 + fw * (i + 0.5), 250, fw / 2, 0, M_PI);
     fillLine(cr, pal::pink, 3);
   }
-  ellipse(cr, 320, 470, 330, 110);
+  ellipse(cr, 320, 470, rx, 104);
   line(cr, pal::ink, 4);
+  // their arms rest on the table, hands either side of the plate to come
+  for (const char* who : {"dinner.groom", "dinner.bride"}) {
+    const Face& f = faceOf(who);
+    Rgb sleeve = std::string(who) == "dinner.groom" ? pal::navy : pal::white;
+    for (double side : {-1.0, 1.0}) {
+      P from{f.c.x + side * f.hw * 1.62, 540}, hand{f.c.x + side * 100, 446};
+      limb(cr, {from, {f.c.x + side * f.hw * 1.7, 490}, hand}, f.hw * 0.5, sleeve, f.lw());
+      ellipse(cr, hand.x - side * 4, hand.y - 4, f.hw * 0.3, f.hw * 0.22, side * 20);
+      fillLine(cr, f.skin, f.lw());
+    }
+  }
   // a candle in the middle
   roundRect(cr, 312, 520, 16, 60, 4);
   fillLine(cr, pal::cream, 3);

@@ -1,5 +1,6 @@
 // The two spa levels: faces, dirt, masks, foam, drops, the tools (in the hand and on the
 // panel) and the waiting clock. Tool pictures put their working end where the game's tip is.
+#include <algorithm>
 #include <cmath>
 
 #include "Figures.h"
@@ -222,16 +223,18 @@ void spaFace(cairo_t* cr, const Face& f, bool groom) {
   double lw = f.lw();
   // shoulders wrapped in a towel robe
   double sy = f.chin - 30;
-  smooth(cr, {{f.c.x - f.neckW, sy + 20}, {f.c.x - f.hw * 1.25, sy - 30}, {f.c.x - f.hw * 1.6, sy - 200},
-              {f.c.x - f.hw * 1.6, -400}, {f.c.x + f.hw * 1.6, -400}, {f.c.x + f.hw * 1.6, sy - 200},
+  // the shoulders round off inside the picture: a wider screen shows their sides, not a cut
+  const double arm = std::min(f.hw * 1.6, 272.0), wrap = std::min(f.hw * 1.7, 290.0);
+  smooth(cr, {{f.c.x - f.neckW, sy + 20}, {f.c.x - f.hw * 1.25, sy - 30}, {f.c.x - arm, sy - 200},
+              {f.c.x - arm, -400}, {f.c.x + arm, -400}, {f.c.x + arm, sy - 200},
               {f.c.x + f.hw * 1.25, sy - 30}, {f.c.x + f.neckW, sy + 20}},
          true, 0.8);
   fillLine(cr, f.skin, lw);
   drawNeck(cr, f, sy - 20);
   Rgb robe = groom ? hex(0xd8ecff) : hex(0xffe4ef);
-  smooth(cr, {{f.c.x - f.hw * 1.7, sy - 60}, {f.c.x - f.neckW * 1.6, sy - 30}, {f.c.x, sy - 160},
-              {f.c.x + f.neckW * 1.6, sy - 30}, {f.c.x + f.hw * 1.7, sy - 60}, {f.c.x + f.hw * 1.7, -400},
-              {f.c.x - f.hw * 1.7, -400}},
+  smooth(cr, {{f.c.x - wrap, sy - 90}, {f.c.x - wrap + 40, sy - 45}, {f.c.x - f.neckW * 1.6, sy - 30},
+              {f.c.x, sy - 160}, {f.c.x + f.neckW * 1.6, sy - 30}, {f.c.x + wrap - 40, sy - 45},
+              {f.c.x + wrap, sy - 90}, {f.c.x + wrap, -400}, {f.c.x - wrap, -400}},
          true, 0.5);
   fillLine(cr, robe, lw);
   HeadStyle hs;
@@ -549,8 +552,9 @@ void registerSpa(Painters& m) {
   };
   m["clock.face"] = [](Canvas& c, const Job&) {
     cairo_t* cr = c.cr;
+    // the bells whole inside the 380-unit picture (top at 190)
     for (double s : {-1.0, 1.0}) {
-      circle(cr, s * 110, 150, 42);
+      circle(cr, s * 112, 140, 40);
       fillLine(cr, pal::gold, 4);
     }
     circle(cr, 0, 0, 170);

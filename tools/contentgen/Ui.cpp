@@ -1,4 +1,5 @@
 // Buttons, panels, popups, the splash, loading, home and map screens, particle pictures.
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -223,14 +224,32 @@ static void confettiDots(Canvas& c, Rng& r, int n, double a) {
 }
 
 
+// down past the picture's bottom: a long phone shows the background 132 units below the design
 static void bust(cairo_t* cr, const Face& f, Rgb clothes, bool groom) {
   double lw = f.lw();
   double sy = f.chin - f.H() * 0.25;
   smooth(cr, {{f.c.x - f.hw * 0.5, sy + 20}, {f.c.x - f.hw * 1.6, sy - 20}, {f.c.x - f.hw * 1.9, sy - 150},
-              {f.c.x - f.hw * 1.9, sy - 420}, {f.c.x + f.hw * 1.9, sy - 420}, {f.c.x + f.hw * 1.9, sy - 150},
+              {f.c.x - f.hw * 1.9, -200}, {f.c.x + f.hw * 1.9, -200}, {f.c.x + f.hw * 1.9, sy - 150},
               {f.c.x + f.hw * 1.6, sy - 20}, {f.c.x + f.hw * 0.5, sy + 20}},
          true, 0.8);
   fillLine(cr, clothes, lw);
+  // arms in sleeves: the outer one hangs by the side, the inner ones meet between the two,
+  // hand in hand
+  const double out = groom ? -1 : 1;
+  const P meet{322, 178};
+  const double sleeve = f.hw * 0.62, hand = f.hw * 0.3;
+  std::vector<P> outer{{f.c.x + out * f.hw * 1.62, sy - 40}, {f.c.x + out * f.hw * 1.98, sy - 170},
+                       {f.c.x + out * f.hw * 1.86, sy - 300}};
+  std::vector<P> inner{{f.c.x - out * f.hw * 1.62, sy - 40}, {f.c.x - out * f.hw * 1.9, sy - 190},
+                       {meet.x + out * hand * 0.45, meet.y + 10}};
+  for (auto* arm : {&outer, &inner}) {
+    limb(cr, *arm, sleeve, clothes, lw);
+    P h = arm->back();
+    P dir = h - (*arm)[1];
+    double deg = std::atan2(dir.y, dir.x) * 180 / M_PI;
+    ellipse(cr, h.x + dir.x * 0.08, h.y + dir.y * 0.08, hand * 1.25, hand, deg);
+    fillLine(cr, f.skin, lw);
+  }
   drawNeck(cr, f, sy - 10);
   if (groom) {
     polygon(cr, {{f.c.x - f.neckW * 1.3, sy + 5}, {f.c.x + f.neckW * 1.3, sy + 5}, {f.c.x, sy - 120}});
@@ -390,34 +409,68 @@ static void morePopup(Canvas& c, const Job&) {
 }
 
 // splash: a soft blob behind the publisher's name, whose "O" drops in with a little cap
-static void splashBg(Canvas& c, const Job&) { softSky(c, pal::white, hex(0xfff8fb)); }
+static void splashBg(Canvas& c, const Job&) {
+  // a warm blush rising from the bottom, never plain white, with soft glows round the name
+  softSky(c, hex(0xfffafc), hex(0xffe6ef));
+  radial(c.cr, 320, 575, 520, alpha(pal::white, 0.9), alpha(pal::white, 0));
+  cairo_paint(c.cr);
+}
 static void splashTexture(Canvas& c, const Job& j) {
   cairo_t* cr = c.cr;
   cairo_translate(cr, c.cx, c.cy);
   Rng& r = j.rng;
   for (int i = 0; i < 9; ++i) {
-    double x = r.range(-200, 200), y = r.range(-100, 100);
-    circle(cr, x, y, r.range(50, 110));
+    // about the design's middle, not the picture's (which stands right of it)
+    double x = r.range(-200, 200) - (c.cx - 320), y = r.range(-100, 100);
+    // each circle whole inside the picture: none is cut flat at its edge
+    double most = std::min({110.0, c.w / 2.0 - 4 - std::abs(x), c.h / 2.0 - 4 - std::abs(y)});
+    circle(cr, x, y, std::max(30.0, std::min(most, r.range(50, 110))));
     fill(cr, alpha(itemColour(1 + r.pick(15)), 0.22));
   }
   for (int i = 0; i < 14; ++i) sparkle(cr, r.range(-250, 250), r.range(-140, 140), r.range(6, 14), alpha(pal::gold, 0.8));
 }
 static void splashText(Canvas& c, const Job& j) {
-  // the name is laid out so that the empty slot sits where the falling letter lands
+  // the name is laid out so that the empty slot sits where the falling letter lands, and so
+  // that the whole name, that letter included, stands as near the design's middle (x 320) as
+  // an even spacing of its letters allows, at the largest size whose name fits
+  constexpr double kMostTracking = 8;
   std::string t = j.text();
-  double gapX = std::stod(j.hint("gap", "439")) - c.cx;
+  const double slotAt = std::stod(j.hint("gap", "439")), gapX = slotAt - c.cx;
+  const double slotW = 88;
   TextStyle st;
-  st.size = 64;
   st.fill = pal::rose;
   st.outline = pal::ink;
   st.outlineWidth = 7;
   size_t slot = t.find(' ', t.find(' ') + 1);
   std::string before = t.substr(0, slot), after = t.substr(slot + 1);
-  double wb = textWidth(c.cr, before, st.size), wa = textWidth(c.cr, after, st.size);
-  double slotW = 88;
+  auto widths = [&](const std::string& s, double size) {
+    double w = 0;
+    for (char ch : s) w += textWidth(c.cr, std::string(1, ch), size);
+    return w;
+  };
+  double track = 0, wb = 0;
+  for (st.size = 64; st.size > 36; st.size -= 2) {
+    wb = widths(before, st.size);
+    double wa = widths(after, st.size);
+    // left end + right end = 640, with one spacing more on the slot's left than on its right
+    track = before.size() > after.size()
+                ? (2 * (slotAt - 320) - wb + wa) / double(before.size() - after.size())
+                : 0;
+    // past a few units the letters stop reading as one word: nearer the middle is enough then
+    track = std::clamp(track, 0.0, kMostTracking);
+    double right = slotAt + slotW / 2 + track * double(after.size()) + wa;
+    if (right + st.outlineWidth <= c.right() - 6) break;
+  }
   cairo_translate(c.cr, c.cx, c.cy);
-  text(c.cr, before, gapX - slotW / 2 - wb / 2, -10, st);
-  text(c.cr, after, gapX + slotW / 2 + wa / 2, -10, st);
+  auto lay = [&](const std::string& s, double x) {
+    for (char ch : s) {
+      double w = textWidth(c.cr, std::string(1, ch), st.size);
+      if (ch != ' ') text(c.cr, std::string(1, ch), x + w / 2, -10, st);
+      x += w + track;
+    }
+  };
+  lay(before, gapX - slotW / 2 - track - (wb + track * double(before.size() - 1)));
+  lay(after, gapX + slotW / 2 + track);
 }
 static void splashLetter(Canvas& c, const Job&) {
   cairo_t* cr = c.cr;
@@ -511,15 +564,18 @@ static void mapBg(Canvas& c, const Job& j) {
   double base = (part - 1) * 1136.0;
   cairo_save(cr);
   cairo_translate(cr, 0, -base);  // draw in map coordinates
-  cairo_rectangle(cr, 0, base, 640, 1136);
+  // 860 across: a 4:3 tablet shows 852 units of the map's width
+  cairo_rectangle(cr, -110, base, 860, 1136);
   vgrad(cr, 2272, hex(0xbfe6ff), 0, hex(0xfff0f6));
   cairo_fill(cr);
   Rng r("map");
-  for (int i = 0; i < 14; ++i) cloud(cr, r.range(0, 640), r.range(1000, 2272), r.range(24, 46));
+  for (int i = 0; i < 18; ++i) cloud(cr, r.range(-90, 730), r.range(1000, 2272), r.range(24, 46));
   // rolling hills at the bottom half
   for (int i = 0; i < 4; ++i) {
     double y = 900 - i * 220;
-    smooth(cr, {{-60, y}, {160, y + 80}, {400, y + 20}, {700, y + 90}, {700, y - 400}, {-60, y - 400}}, true, 0.7);
+    smooth(cr, {{-170, y + 30}, {-60, y}, {160, y + 80}, {400, y + 20}, {700, y + 90}, {810, y + 50},
+                {810, y - 400}, {-170, y - 400}},
+           true, 0.7);
     fill(cr, mix(hex(0xbfeab0), hex(0x7cc870), i / 3.0));
   }
   // the path
@@ -535,8 +591,8 @@ static void mapBg(Canvas& c, const Job& j) {
   line(cr, alpha(pal::white, 0.9), 8);
   dash(cr, 0, 0);
   // flowers and hearts along the way
-  for (int i = 0; i < 70; ++i) {
-    double x = r.range(10, 630), y = r.range(0, 2272);
+  for (int i = 0; i < 94; ++i) {
+    double x = r.range(-100, 740), y = r.range(0, 2272);
     bool near = false;
     for (P t : kTokens) near = near || std::hypot(t.x - x, t.y - y) < 120;
     if (near) continue;

@@ -4,11 +4,13 @@
 //              [--stamp FILE]
 //   contentgen --manifest ... --out DIR --contact-sheet OUT.png [--only REGEX]
 //   contentgen --manifest ... --out DIR --compose OUT.png NAME [NAME ...]
+//   contentgen --manifest ... --screens-sheet OUT.png --shots DIR [--only REGEX]
 //
 // Generation writes every file of the manifest into --out (files there that the manifest does
 // not name are removed, so the folder is exactly the contract) and touches the stamp last.
 // The contact sheet tiles one sample of every family with its name; compose stacks pictures
-// in the design frame to check that layers line up.
+// in the design frame to check that layers line up; the screens sheet lays out the autoplay's
+// shots of every screen at several window shapes.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include <thread>
 
 #include "ContactSheet.h"
+#include "ScreensSheet.h"
 #include "Draw.h"
 #include "Manifest.h"
 #include "Painters.h"
@@ -129,13 +132,14 @@ void usage() {
   std::fprintf(stderr,
                "usage: contentgen --manifest FILE --out DIR [--jobs N] [--only REGEX] [--stamp FILE]\n"
                "       contentgen --manifest FILE --out DIR --contact-sheet OUT.png [--only REGEX]\n"
-               "       contentgen --manifest FILE --out DIR --compose OUT.png NAME...\n");
+               "       contentgen --manifest FILE --out DIR --compose OUT.png NAME...\n"
+               "       contentgen --manifest FILE --screens-sheet OUT.png --shots DIR [--only REGEX]\n");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string manifest, out, only, stamp, sheet, compose;
+  std::string manifest, out, only, stamp, sheet, compose, screens, shots;
   std::vector<std::string> layers;
   int jobs = int(std::max(1u, std::thread::hardware_concurrency()));
   for (int i = 1; i < argc; ++i) {
@@ -154,13 +158,15 @@ int main(int argc, char** argv) {
     else if (a == "--stamp") stamp = value();
     else if (a == "--contact-sheet") sheet = value();
     else if (a == "--compose") compose = value();
+    else if (a == "--screens-sheet") screens = value();
+    else if (a == "--shots") shots = value();
     else if (!compose.empty() && a.rfind("--", 0) != 0) layers.push_back(a);
     else {
       usage();
       return 2;
     }
   }
-  if (manifest.empty() || out.empty()) {
+  if (manifest.empty() || (out.empty() && screens.empty())) {
     usage();
     return 2;
   }
@@ -176,6 +182,13 @@ int main(int argc, char** argv) {
   }
   for (auto& f : mf->families)
     if (f.kind == content::Kind::Font) setFontFile(f.look);
+  if (!screens.empty()) {
+    if (shots.empty()) {
+      usage();
+      return 2;
+    }
+    return writeScreensSheet(shots, screens, only, &why) ? 0 : (std::fprintf(stderr, "contentgen: %s\n", why.c_str()), 1);
+  }
   if (!sheet.empty()) return writeContactSheet(*mf, out, sheet, only, &why) ? 0 : (std::fprintf(stderr, "contentgen: %s\n", why.c_str()), 1);
   if (!compose.empty()) return writeComposite(*mf, out, compose, layers, &why) ? 0 : (std::fprintf(stderr, "contentgen: %s\n", why.c_str()), 1);
   return generate(*mf, out, jobs, only, stamp);

@@ -1,7 +1,9 @@
 #include "app/headless/autoplay/Autoplay.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "app/headless/TreeDump.h"
@@ -182,13 +184,39 @@ Result playWholeGame(Driver& d) {
   Result r;
   auto say = [&](const std::string& s) { r.report.push_back(s); };
 
+  if (d.shooting()) {
+    d.wait(2.0);
+    d.shot("00_splash");
+  }
   if (!d.waitForScene("Main_Screen", kSceneTimeout)) {
     say("the home screen never came (scene: " + d.sceneName() + ")");
     return r;
   }
   say("splash passed, home screen shown");
   d.wait(3.4);  // the entrance ignores touches
-  if (!tapWhenShown(d, "MS_play.png", 5) || !d.waitForScene("Level_Screen", kSceneTimeout)) {
+  if (d.shooting()) {
+    d.shot("01_home");
+    bv::Node* more = d.findIf([](bv::Node& n) {
+      const std::string& p = n.pictureName();
+      return p.rfind("MS_More_", 0) == 0 && p.size() > 8 && std::isdigit(p[8]) && Driver::shown(n);
+    });
+    if (more) {
+      d.tap(Driver::center(*more));
+      d.wait(0.6);
+      d.shot("02_popup");
+      d.back();
+      d.wait(0.6);
+    }
+  }
+  if (!tapWhenShown(d, "MS_play.png", 5)) {
+    say("play was not shown on the home screen");
+    return r;
+  }
+  if (d.shooting() && d.waitForScene("Loading_Screen", 5)) {
+    d.wait(1.5);
+    d.shot("03_loading");
+  }
+  if (!d.waitForScene("Level_Screen", kSceneTimeout)) {
     say("play did not lead through the loading screen to the map (scene: " + d.sceneName() + ")");
     return r;
   }
@@ -196,6 +224,7 @@ Result playWholeGame(Driver& d) {
 
   for (int level = 1; level <= 11; ++level) {
     d.wait(1.6);  // the map's opening scroll
+    if (level == 1) d.shot("04_map_bottom");
     if (!openFromMap(d, level)) {
       say("level " + std::to_string(level) + ": could not open it from the map");
       continue;
@@ -212,7 +241,19 @@ Result playWholeGame(Driver& d) {
       d.wait(1.2);
       d.back();
     } else {
+      char prefix[16];
+      std::snprintf(prefix, sizeof prefix, "L%02d_", level);
+      if (d.shooting()) {
+        d.wait(0.8);  // the entrance settles
+        d.shot(std::string(prefix) + "a_start");
+      }
+      d.keepFrames(true);
       bool done = p->play(d) && Is_Level_Complated[level] == 1;
+      d.shotKeptMiddle(std::string(prefix) + "b_mid");
+      if (d.shooting()) {
+        d.wait(1.0);
+        d.shot(std::string(prefix) + "c_end");
+      }
       if (done) {
         ++r.levelsFinished;
         say("level " + std::to_string(level) + " (" + name + ") finished at " +
@@ -234,6 +275,7 @@ Result playWholeGame(Driver& d) {
     }
   }
   d.wait(1.6);
+  d.shot("05_map_end");
   r.badgesShown = badgesOnMap(d);
   say("map shows " + std::to_string(r.badgesShown) + " of 11 badges");
   r.ok = r.levelsFinished == 11 && r.badgesShown == 11;

@@ -32,6 +32,13 @@ class Driver {
   virtual void move(bv::Vec2 p) = 0;
   virtual void up(bv::Vec2 p) = 0;
   virtual void back() = 0;
+  // screenshots for the sheet of every screen; a driver without them ignores these
+  virtual bool shooting() const { return false; }
+  virtual void shot(const std::string& /*name*/) {}
+  // from keepFrames(true) on, small copies of the frames are kept; the middle one is written
+  // as NAME by shotKeptMiddle, which stops keeping
+  virtual void keepFrames(bool /*on*/) {}
+  virtual void shotKeptMiddle(const std::string& /*name*/) {}
   void tap(bv::Vec2 p);
   // down, `steps` moves one frame apart, up
   void drag(bv::Vec2 from, bv::Vec2 to, int steps = 20);
