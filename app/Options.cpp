@@ -152,7 +152,8 @@ std::string usage() {
          "                 [--profile FILE] [--content-report FILE] [--quiet]\n"
          "                 [--store-fresh] [--expect-finished N[,N...]] [--final-screenshot FILE]\n"
          "                 [--monkey EVENTS [--monkey-no-jumps]] [--journal FILE]\n"
-         "                 [--audio record|real] [--shots DIR (with --autoplay)]\n";
+         "                 [--audio record|real] [--shots DIR (with --autoplay)]\n"
+         "                 [--renderer cpu|gl]\n";
 }
 
 }  // namespace app
