@@ -39,14 +39,19 @@ bool FrameMemory::sameAsLast(const DrawList& list, const AffineTransform& view, 
   for (size_t k = 0; same && k < items_.size(); ++k) {
     const DrawItem& now = list.items[k];
     const Seen& was = items_[k];
-    same = now.texture.get() == was.texture &&
-           (!now.texture || now.texture->version() == was.version) && sameItem(now, was.item);
+    const std::weak_ptr<const void> token =
+        now.texture ? now.texture->lifetime() : std::weak_ptr<const void>();
+    // one picture, not merely one address: the same owner of the same lifetime token
+    const bool samePicture = !token.owner_before(was.texture) && !was.texture.owner_before(token);
+    same = samePicture && (!now.texture || now.texture->version() == was.version) &&
+           sameItem(now, was.item);
   }
   if (!same) {
     items_.clear();
     items_.reserve(list.items.size());
     for (const DrawItem& item : list.items) {
-      Seen s{item.texture.get(), item.texture ? item.texture->version() : 0, item};
+      Seen s{item.texture ? item.texture->lifetime() : std::weak_ptr<const void>(),
+             item.texture ? item.texture->version() : 0, item};
       s.item.texture = nullptr;
       items_.push_back(std::move(s));
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -56,9 +57,11 @@ class FrameMemory {
 
  private:
   struct Seen {
-    const Texture* texture;
+    // the picture, not held (caches trim what nobody holds) and told apart from a later one
+    // made at its address
+    std::weak_ptr<const void> texture;
     uint64_t version;
-    DrawItem item;  // without its texture, which must not be held (caches trim what nobody holds)
+    DrawItem item;  // without its texture
   };
   std::vector<Seen> items_;
   AffineTransform view_;

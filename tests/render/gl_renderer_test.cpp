@@ -240,3 +240,22 @@ TEST_F(GlFrames, TheNextScenesPicturesGoUpWhileTheLastOneStillShows) {
   EXPECT_EQ(last.uploadedBytes, 0u);
   EXPECT_TRUE(support::framesMatch(first, cpu(next), "gl next scene got ready"));
 }
+
+// a picture made where a gone one was (same address, same version, same place) is another
+// picture: a renderer that kept its last frame must draw this one
+TEST(FrameMemory, APictureMadeWhereAGoneOneWasIsAChange) {
+  FrameMemory memory;
+  bool reused = false;
+  for (int attempt = 0; attempt < 50 && !reused; ++attempt) {
+    Ptr<Texture> first = solidTexture(8, 8, kRed);
+    const Texture* address = first.get();
+    DrawList list = listOf({itemAt(first, 0, 0)});
+    memory.sameAsLast(list, screenView(8), 8, 8);
+    list.clear();
+    first = nullptr;
+    Ptr<Texture> second = solidTexture(8, 8, kBlue);
+    reused = second.get() == address;
+    EXPECT_FALSE(memory.sameAsLast(listOf({itemAt(second, 0, 0)}), screenView(8), 8, 8));
+  }
+  EXPECT_TRUE(reused) << "the allocator never reused the address, so the case went untried";
+}
