@@ -7,8 +7,8 @@
 #include "engine/core/Director.h"
 #include "kit/HostInterface.h"
 #include "kit/NativeBridge.h"
-#include "shell/BuildConfig.h"
-#include "shell/Globals.h"
+#include "state/BuildConfig.h"
+#include "state/Globals.h"
 
 namespace {
 
@@ -66,6 +66,8 @@ void buildList(std::vector<std::string>& list, const char* countKey, const char*
 
 NativeAdNetwork* NativeAdNetwork::getInstance() {
   if (!gInstance) {
+    // a fresh process state (resetGlobals) starts without it
+    game::onResetGlobals(&NativeAdNetwork::destroyInstance);
     // published before the creation steps, which may use the singleton themselves
     gInstance = new NativeAdNetwork();
     gInstance->retain();

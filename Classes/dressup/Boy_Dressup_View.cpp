@@ -1,7 +1,8 @@
 #include "dressup/Boy_Dressup_View.h"
 
 #include "kit/ScreenKit.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
+#include "state/LevelTable.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ using itempanel::FigurePart;
 const itempanel::ItemPanelDef& table() {
   static const itempanel::ItemPanelDef def{
       .className = "Boy_Dressup_View",
-      .level = 7,
+      .level = levels::numberOf("Boy_Dressup_View"),
       .doneLockNumber = 8,
       .background = "Boy_Dressup_Bg.png",
       .sidePanel = "Dressup_View_Penal.png",

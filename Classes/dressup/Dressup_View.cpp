@@ -1,7 +1,8 @@
 #include "dressup/Dressup_View.h"
 
 #include "kit/ScreenKit.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
+#include "state/LevelTable.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ using itempanel::FigurePart;
 const itempanel::ItemPanelDef& table() {
   static const itempanel::ItemPanelDef def{
       .className = "Dressup_View",
-      .level = 5,
+      .level = levels::numberOf("Dressup_View"),
       .doneLockNumber = 8,
       .background = "Dressup_bg.png",
       .sidePanel = "Dressup_View_Penal.png",

@@ -1,7 +1,8 @@
 #include "dressup/Dressup_View_Planner.h"
 
 #include "kit/ScreenKit.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
+#include "state/LevelTable.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ using itempanel::FigurePart;
 const itempanel::ItemPanelDef& table() {
   static const itempanel::ItemPanelDef def{
       .className = "Dressup_View_Planner",
-      .level = 2,
+      .level = levels::numberOf("Dressup_View_Planner"),
       .doneLockNumber = 8,
       .background = "Dressup_bg_Planner.png",
       .sidePanel = "Dressup_View_Penal.png",

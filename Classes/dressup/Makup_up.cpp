@@ -1,7 +1,8 @@
 #include "dressup/Makup_up.h"
 
 #include "kit/ScreenKit.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
+#include "state/LevelTable.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ using itempanel::FigurePart;
 const itempanel::ItemPanelDef& table() {
   static const itempanel::ItemPanelDef def{
       .className = "Makup_up",
-      .level = 4,
+      .level = levels::numberOf("Makup_up"),
       .doneLockNumber = 3,
       .background = "makeup_bg.png",
       .sidePanel = "makeup_side_panel.png",

@@ -1,7 +1,8 @@
 #include "dressup/Makup_up_Planner.h"
 
 #include "kit/ScreenKit.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
+#include "state/LevelTable.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ using itempanel::FigurePart;
 const itempanel::ItemPanelDef& table() {
   static const itempanel::ItemPanelDef def{
       .className = "Makup_up_Planner",
-      .level = 1,
+      .level = levels::numberOf("Makup_up_Planner"),
       .doneLockNumber = 3,
       .background = "makeup_bg_Planner.png",
       .sidePanel = "makeup_side_panel.png",

@@ -3,17 +3,15 @@
 #include <utility>
 
 #include "ads/NativeAdNetwork.h"
+#include "kit/AudioSwitches.h"
+#include "kit/Leaving.h"
 #include "kit/NativeBridge.h"
 #include "shell/FirstLaunch.h"
-#include "shell/Globals.h"
+#include "shell/Loading_Screen.h"
 #include "shell/SplashScreen.h"
+#include "state/Globals.h"
 
 namespace {
-
-bv::Audio* audio() {
-  bv::Director* d = bv::Director::current();
-  return d ? d->services().audio : nullptr;
-}
 
 // visible heights above this many design units count as a long portrait screen
 constexpr float kLongScreenHeight = 1136 + 35;
@@ -21,7 +19,10 @@ constexpr float kLongScreenTopShift = 38.0f;
 
 }  // namespace
 
-AppDelegate::AppDelegate(bv::Director& director) : director_(director) {}
+AppDelegate::AppDelegate(bv::Director& director) : director_(director) {
+  // the kit leaves a level for the loading screen without knowing the shell
+  kit::setLeavingScene(&Loading_Screen::createScene);
+}
 
 AppDelegate::~AppDelegate() {
   director_.onSceneEntered = nullptr;
@@ -124,17 +125,9 @@ void AppDelegate::applicationWillEnterForeground() {
   }
 }
 
-void AppDelegate::setMusicStatus(float value) {
-  isMusicOn = value != 0;
-  NativeBridge::SetPrefsBool("isMusicOn", isMusicOn);
-  if (bv::Audio* a = audio()) a->setMusicVolume(isMusicOn ? 0.35f : 0.0f);
-}
+void AppDelegate::setMusicStatus(float value) { kit::setMusicStatus(value); }
 
-void AppDelegate::setSoundStatus(float value) {
-  isSoundOn = value != 0;
-  NativeBridge::SetPrefsBool("isSoundOn", isSoundOn);
-  if (bv::Audio* a = audio()) a->setEffectsVolume(isSoundOn ? 0.5f : 0.0f);
-}
+void AppDelegate::setSoundStatus(float value) { kit::setSoundStatus(value); }
 
 namespace game {
 

@@ -13,8 +13,8 @@
 #include "kit/NativeBridge.h"
 #include "kit/ScreenKit.h"
 #include "kit/Stage.h"
-#include "shell/Globals.h"
 #include "spa/SpaUtil.h"
+#include "state/Globals.h"
 
 using bv::Vec2;
 using spa::format1;

@@ -16,10 +16,10 @@
 #include "engine/core/Director.h"
 #include "engine/render/Compositor.h"
 #include "engine/render/DrawList.h"
-#include "shell/Globals.h"
 #include "shell/Level_Screen.h"
 #include "shell/Levels.h"
 #include "shell/Loading_Screen.h"
+#include "state/Globals.h"
 
 namespace {
 
