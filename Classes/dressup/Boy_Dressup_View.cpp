@@ -3,6 +3,7 @@
 #include "kit/ScreenKit.h"
 #include "state/Globals.h"
 #include "state/LevelTable.h"
+#include "state/StoredKeys.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ const itempanel::ItemPanelDef& table() {
       .buttonSelectedPattern = "Botam_Boy_dressup_item_%d_1.png",
       .stripItemPattern = "Boy_Dressup_View_panel_%d_%d.png",
       .wornPattern = "Boy_Dressup_use_item_%d_%d.png",
-      .lockKeyPattern = "Boy_Dressup_Ad_%d_%d",
+      .lockKeyPattern = stored::kBoyDressupLockPattern,
       // one burst only: the second target is never used
       .categories =
           {

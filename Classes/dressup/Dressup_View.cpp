@@ -3,6 +3,7 @@
 #include "kit/ScreenKit.h"
 #include "state/Globals.h"
 #include "state/LevelTable.h"
+#include "state/StoredKeys.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ const itempanel::ItemPanelDef& table() {
       .buttonSelectedPattern = "Botam_dressup_item_%d_1.png",
       .stripItemPattern = "Dressup_View_panel_%d_%d.png",
       .wornPattern = "Dressup_use_item_%d_%d.png",
-      .lockKeyPattern = "Dressup_Ad_%d_%d",
+      .lockKeyPattern = stored::kDressupLockPattern,
       .categories =
           {
               {&Dress_Count, {255, 616}, {255, 616}},

@@ -3,6 +3,7 @@
 #include "kit/ScreenKit.h"
 #include "state/Globals.h"
 #include "state/LevelTable.h"
+#include "state/StoredKeys.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ const itempanel::ItemPanelDef& table() {
       .buttonSelectedPattern = "Botam_Planner_dressup_item_%d_1.png",
       .stripItemPattern = "Dressup_Planner_View_panel_%d_%d.png",
       .wornPattern = "Dressup_Planner_use_item_%d_%d.png",
-      .lockKeyPattern = "Dressup_Planner_Ad_%d_%d",
+      .lockKeyPattern = stored::kDressupPlannerLockPattern,
       // the bursts live in the unscaled panel container, so their targets are not scaled
       .categories =
           {

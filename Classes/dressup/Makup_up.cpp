@@ -3,6 +3,7 @@
 #include "kit/ScreenKit.h"
 #include "state/Globals.h"
 #include "state/LevelTable.h"
+#include "state/StoredKeys.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ const itempanel::ItemPanelDef& table() {
       .buttonSelectedPattern = "Botam_makup_item_%d_1.png",
       .stripItemPattern = "makup_panel_%d_%d.png",
       .wornPattern = "makeup_use_item_%d_%d.png",
-      .lockKeyPattern = "Makeup_Ad_%d_%d",
+      .lockKeyPattern = stored::kMakeupLockPattern,
       .categories =
           {
               {&Blush_count, {265, 579}, {468, 571}},

@@ -3,6 +3,7 @@
 #include "kit/ScreenKit.h"
 #include "state/Globals.h"
 #include "state/LevelTable.h"
+#include "state/StoredKeys.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ const itempanel::ItemPanelDef& table() {
       .buttonSelectedPattern = "Botam_makup_item_%d_1.png",
       .stripItemPattern = "makup_Planner_panel_%d_%d.png",
       .wornPattern = "makeup_Planner_use_item_%d_%d.png",
-      .lockKeyPattern = "Makeup_Planner_Ad_%d_%d",
+      .lockKeyPattern = stored::kMakeupPlannerLockPattern,
       .categories =
           {
               {&Blush_count_Planner, {286, 655}, {449, 655}},

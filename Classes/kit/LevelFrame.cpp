@@ -13,6 +13,7 @@
 #include "kit/Stage.h"
 #include "state/Globals.h"
 #include "state/LevelTable.h"
+#include "state/StoredKeys.h"
 
 LevelFrame::LevelFrame() = default;
 LevelFrame::~LevelFrame() = default;
@@ -135,7 +136,7 @@ void LevelFrame::recordCompletion(bool store) {
   Is_Level_Complated[def_.level] = 1;
   if (!store) return;
   char key[32];
-  std::snprintf(key, sizeof key, "Level_Complated_%d", def_.level);
+  std::snprintf(key, sizeof key, stored::kLevelCompletedPattern, def_.level);
   NativeBridge::SetPrefsInt(key, 1);
 }
 

@@ -10,6 +10,7 @@
 #include "shell/Loading_Screen.h"
 #include "shell/SplashScreen.h"
 #include "state/Globals.h"
+#include "state/StoredKeys.h"
 
 namespace {
 
@@ -85,17 +86,17 @@ bool AppDelegate::applicationDidFinishLaunching() {
   director_.makeCurrent();
   fitScreen();
 
-  NativeBridge::SetPrefsFloat("AdScaleRatio", 1.0f);
-  NativeBridge::SetPrefsFloat("AdScale", 1.0f);
+  NativeBridge::SetPrefsFloat(stored::kAdScaleRatio, 1.0f);
+  NativeBridge::SetPrefsFloat(stored::kAdScale, 1.0f);
   // every screen entered while a banner shows leaves room for it, not only the one that was
   // running when the banner's height came
   director_.onSceneEntered = [](bv::Scene& scene) { NativeAdNetwork::applyViewScale(scene); };
 
-  if (!NativeBridge::GetPrefsBool("isGameLaunchFirstTime")) game::writeFirstLaunchDefaults();
+  if (!NativeBridge::GetPrefsBool(stored::kLaunchedBefore)) game::writeFirstLaunchDefaults();
 
-  isMusicOn = NativeBridge::GetPrefsBool("isMusicOn");
+  isMusicOn = NativeBridge::GetPrefsBool(stored::kMusicOn);
   setMusicStatus(isMusicOn ? 1 : 0);
-  isSoundOn = NativeBridge::GetPrefsBool("isSoundOn");
+  isSoundOn = NativeBridge::GetPrefsBool(stored::kSoundOn);
   setSoundStatus(isSoundOn ? 1 : 0);
 
   if (game::firstSceneFactory) {

@@ -15,6 +15,7 @@
 #include "kit/Stage.h"
 #include "spa/SpaUtil.h"
 #include "state/Globals.h"
+#include "state/StoredKeys.h"
 
 using bv::Vec2;
 using spa::format1;
@@ -346,7 +347,7 @@ void SpaScene::resetTexture() {
   faceTexture->end();
 
   // an unset or broken value (0 or less) would flatten the scene: only a real squeeze returns
-  float adScale = NativeBridge::GetPrefsFloat("AdScale");
+  float adScale = NativeBridge::GetPrefsFloat(stored::kAdScale);
   if (scene && adScale > 0.0f && adScale < 1.0f) scene->setScaleY(adScale);
   container()->setPosition(kit::centringOffset());
 }
