@@ -25,7 +25,7 @@ extern bool isMusicOn;
 extern bool isSoundOn;
 
 // --- navigation and progress ---
-extern int Which_Level;                // 1..11, the level last chosen on the map
+extern int Which_Level;                // the level last chosen on the map (state/LevelTable.h)
 extern int Is_Level_Complated[15];     // entry n = 1 once level n is finished in this run
 
 // --- selection memory: 1-based chosen item per category, 0 = nothing ---

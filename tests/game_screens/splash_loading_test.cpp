@@ -137,7 +137,7 @@ TEST(Loading, CountdownAdvertAndMapOnTheSecond) {
     game.h().step(0.05 + 1.0 / 60);
     EXPECT_TRUE(game.director().isTransitioning()) << "the map fades in from 4 s";
     EXPECT_FLOAT_EQ(screen->progressBar()->getPercentage(), 100);
-    game.h().step(0.25);
+    game.h().step(Loading_Screen::kMapFade);
     EXPECT_EQ(game.sceneName(), "Level_Screen");
   }
 }
