@@ -166,7 +166,7 @@ bool openFromMap(Driver& d, int level) {
   float low = visible.height * 0.1f, high = visible.height * 0.86f;
   float lastY = -1e9f;
   for (int attempt = 0; attempt < 12; ++attempt) {
-    bv::Node* token = d.findTag(100 + level);
+    bv::Node* token = d.findTag(Level_Screen::kTokenTagBase + level);
     if (!token) return false;
     bv::Vec2 c = Driver::center(*token);
     bool stuck = std::fabs(c.y - lastY) < 1;  // the map is at its end: take what we have
