@@ -1,4 +1,5 @@
 #include "app/Options.h"
+#include "state/LevelTable.h"
 
 #include <charconv>
 
@@ -103,8 +104,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         std::string part = v.substr(start, comma == std::string::npos ? std::string::npos
                                                                        : comma - start);
         uint32_t n;
-        if (!parseUint(part, n) || n < 1 || n > 11) {
-          error = "--expect-finished wants level numbers 1..11, comma-separated, not '" + v + "'";
+        if (!parseUint(part, n) || !levels::isLevel(int(n))) {
+          error = "--expect-finished wants level numbers " + std::to_string(levels::kFirst) + ".." +
+                  std::to_string(levels::kLast) + ", comma-separated, not '" + v + "'";
           return std::nullopt;
         }
         o.expectFinished.push_back(int(n));
@@ -123,6 +125,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.monkeyJumps = false;
     } else if (a == "--journal") {
       if (!value(o.journalFile)) return std::nullopt;
+    } else if (a == "--renderer") {
+      if (!value(o.renderer)) return std::nullopt;
+      if (o.renderer != "cpu" && o.renderer != "gl") {
+        error = "--renderer wants cpu or gl, not '" + o.renderer + "'";
+        return std::nullopt;
+      }
     } else if (a == "--audio") {
       if (!value(v)) return std::nullopt;
       if (v != "real" && v != "record") {
@@ -140,12 +148,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
 
 std::string usage() {
   return "usage: bloomveil [--window WxH|phone|tablet|landscape] [--content DIR] [--store FILE]\n"
+         "                 [--renderer cpu|gl]\n"
          "       bloomveil --headless [--window WxH] [--content DIR] [--store FILE] [--seed N]\n"
          "                 [--script FILE] [--autoplay] [--dump FILE] [--host record|auto]\n"
          "                 [--profile FILE] [--content-report FILE] [--quiet]\n"
          "                 [--store-fresh] [--expect-finished N[,N...]] [--final-screenshot FILE]\n"
          "                 [--monkey EVENTS [--monkey-no-jumps]] [--journal FILE]\n"
-         "                 [--audio record|real] [--shots DIR (with --autoplay)]\n";
+         "                 [--audio record|real] [--shots DIR (with --autoplay)]\n"
+         "                 [--renderer cpu|gl]\n";
 }
 
 }  // namespace app

@@ -5,10 +5,10 @@
 #include <atomic>
 #include <string>
 
+#include "ads/HostCallbacks.h"
 #include "ads/NativeAdNetwork.h"
 #include "app/jni/GameRuntime.h"
-#include "kit/HostCallbacks.h"
-#include "shell/BuildConfig.h"
+#include "state/BuildConfig.h"
 
 using app::jni::GameRuntime;
 
@@ -94,6 +94,27 @@ JNIEXPORT jboolean JNICALL BV_JNI(nativeDrawFrame)(JNIEnv* env, jclass, jobject 
 
 JNIEXPORT jboolean JNICALL BV_JNI(nativeResize)(JNIEnv*, jclass, jint width, jint height) {
   return GameRuntime::resize(width, height) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT void JNICALL BV_JNI(nativeGlSurfaceCreated)(JNIEnv*, jclass, jboolean keepsPixels) {
+  GameRuntime::glSurfaceCreated(keepsPixels == JNI_TRUE);
+}
+
+JNIEXPORT jboolean JNICALL BV_JNI(nativeGlSurfaceChanged)(JNIEnv*, jclass, jint width,
+                                                          jint height) {
+  return GameRuntime::glSurfaceChanged(width, height) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jint JNICALL BV_JNI(nativeGlDrawFrame)(JNIEnv*, jclass) {
+  return GameRuntime::glDrawFrame();
+}
+
+JNIEXPORT void JNICALL BV_JNI(nativeGlSurfaceDestroyed)(JNIEnv*, jclass) {
+  GameRuntime::glSurfaceDestroyed();
+}
+
+JNIEXPORT void JNICALL BV_JNI(nativeGlContextLost)(JNIEnv*, jclass) {
+  GameRuntime::glContextLost();
 }
 
 JNIEXPORT void JNICALL BV_JNI(nativeTouch)(JNIEnv*, jclass, jint phase, jint id, jfloat x,
