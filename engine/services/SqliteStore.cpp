@@ -5,17 +5,22 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <thread>
 
 namespace bv {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// pause between two tries of a set-up step that another connection holds up
+constexpr int kSetUpRetryMs = 10;
 
 // the variant's index is the stored type tag: 0 bool, 1 int, 2 float, 3 string
 enum Tag { TagBool = 0, TagInt = 1, TagFloat = 2, TagString = 3 };
@@ -272,16 +277,28 @@ bool SqliteStore::openAt(const std::string& file, std::string& why) {
     return false;
   };
 
+  // switching a fresh file to WAL while another connection sets it up can answer "locked"
+  // without going through the busy handler, so the set-up waits out such a lock itself
+  auto setUp = [&](const char* sql, std::string* firstValue) {
+    for (int waited = 0;; waited += kSetUpRetryMs) {
+      if (firstValue) firstValue->clear();
+      if (exec(sql, &err, firstValue)) return true;
+      int code = sqlite3_errcode(db_);
+      if ((code != SQLITE_BUSY && code != SQLITE_LOCKED) || waited >= options_.busyTimeoutMs)
+        return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(kSetUpRetryMs));
+    }
+  };
   std::string mode;
-  if (!exec("PRAGMA journal_mode=WAL", &err, &mode)) return fail("open");
+  if (!setUp("PRAGMA journal_mode=WAL", &mode)) return fail("open");
   if (mode != "wal" && file != ":memory:" && log_)
     log_->printf("STORE: [%s] runs in journal mode %s, not wal", file.c_str(), mode.c_str());
-  if (!exec(options_.sync == Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
-            &err))
+  if (!setUp(options_.sync == Sync::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL",
+             nullptr))
     return fail("open");
-  if (!exec("CREATE TABLE IF NOT EXISTS settings("
-            "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID",
-            &err))
+  if (!setUp("CREATE TABLE IF NOT EXISTS settings("
+             "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID",
+             nullptr))
     return fail("set up");
 
   stmts_ = std::make_unique<Statements>();
