@@ -183,6 +183,14 @@ void Director::step(double dt) {
   if (afterStep) afterStep(*this);
 }
 
+bool Director::hasWork() {
+  if (fading_ || pending_ || !input_.empty()) return true;
+  for (Node* n : active_)
+    if (n && n->hasWork()) return true;
+  std::lock_guard lock(queueMutex_);
+  return !queue_.empty();
+}
+
 void Director::registerActive(Node* n) {
   if (!n || n->activeIndex_ != kNotActive) return;
   n->activeIndex_ = active_.size();
