@@ -15,7 +15,7 @@ namespace {
 thread_local Director* tCurrent = nullptr;
 constexpr size_t kNotActive = static_cast<size_t>(-1);
 // pictures no scene holds that stay decoded for the scenes to come (the screens between levels)
-constexpr size_t kKeptPictureBytes = size_t(24) << 20;
+constexpr size_t kKeptPictureBytes = size_t(8) << 20;
 // a replaced scene's pictures are let go once its last frame has been drawn over
 constexpr int kTrimAgainAfterFrames = 3;
 }  // namespace
@@ -156,20 +156,27 @@ void Director::step(double dt) {
     return;
   }
   if (!(dt >= 0)) dt = 0;
+  dt = std::min(dt, maxFrameTime_);
   // the clocks move first, so whatever happens in this frame is stamped with the time it
   // brings the world to: a call scheduled at 1.25 s reads 1.25, not the frame before
   time_ += dt;
   ++frames_;
   if (services_.audio) services_.audio->advance(dt);
 
+  stage_ = Stage::Posted;
   runPosted();
 
+  stage_ = Stage::Input;
   dispatchInput();
+  stage_ = Stage::Schedules;
   walkActive([dt](Node& n) { n.stepSchedules(dt); });
+  stage_ = Stage::Actions;
   walkActive([dt](Node& n) { n.stepActions(dt); });
+  stage_ = Stage::Updates;
   walkActive([dt](Node& n) {
     if (n.isUpdateScheduled() && n.isRunning()) n.update(static_cast<float>(dt));
   });
+  stage_ = Stage::Closing;
   advanceFade(dt);
   flushReplacement();
   compactActive();
@@ -180,6 +187,7 @@ void Director::step(double dt) {
   } else if (trimCountdown_ > 0 && --trimCountdown_ == 0) {
     textures_->trim(kKeptPictureBytes);
   }
+  stage_ = Stage::Between;
   if (afterStep) afterStep(*this);
 }
 

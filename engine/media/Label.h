@@ -43,6 +43,8 @@ class FontCache {
  public:
   FontCache();
   ~FontCache();
+  // the bytes of the font files held (FreeType reads the faces from them)
+  size_t byteSize() const;
   struct Impl;
   Impl& impl() { return *impl_; }
 
