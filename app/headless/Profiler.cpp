@@ -95,7 +95,7 @@ void Profiler::frame(double dt) {
   const bv::Scene* shown = d.getShownScene();
   SceneStats& stats = statsFor(sceneClass(shown));
   stats.frameMs.push_back(ms);
-  stats.textureBytes = std::max(stats.textureBytes, d.textures().byteSize());
+  stats.textureBytes = std::max(stats.textureBytes, bv::TextureCache::of(d).byteSize());
 
   if (!changes_.empty() && changes_.back().open) {
     Change& c = changes_.back();
