@@ -33,9 +33,24 @@ using Painters = std::map<std::string, Painter>;
 
 const Painters& painters();
 
-void registerUi(Painters& m);
+// each room or screen registers the painters of its looks
+void registerPopups(Painters& m);
+void registerButtons(Painters& m);
+void registerSplash(Painters& m);
+void registerLoading(Painters& m);
+void registerHome(Painters& m);
+void registerMap(Painters& m);
+void registerFxPictures(Painters& m);
 void registerSpa(Painters& m);
-void registerRooms(Painters& m);
+void registerSpaTools(Painters& m);
+void registerClock(Painters& m);
+void registerDressUp(Painters& m);
+void registerCleaning(Painters& m);
+void registerCleaningMess(Painters& m);
+void registerStage(Painters& m);
+void registerDinnerTable(Painters& m);
+void registerDinnerFood(Painters& m);
+void registerCeremony(Painters& m);
 
 // an item of a dress-up family drawn as an icon around (0, 0), about `size` across
 void drawItemIcon(cairo_t* cr, const std::string& part, int k, double size);
