@@ -10,6 +10,8 @@
 #include "app/host/SimulatedHost.h"
 #include "ads/NativeAdNetwork.h"
 #include "engine/render/TextureCache.h"
+#include "engine/render/gl/EglOffscreen.h"
+#include "engine/render/gl/GlRenderer.h"
 #include "engine/services/AudioRecorder.h"
 #include "engine/services/Content.h"
 #include "engine/services/LinkOpener.h"
@@ -22,6 +24,14 @@
 namespace app {
 
 namespace fs = std::filesystem;
+
+struct GpuShots {
+  bv::EglOffscreen context;
+  bv::GlRenderer renderer;  // after the context: it goes first
+  GpuShots(int w, int h) : context(w, h) {}
+  // the renderer deletes what it made in its own context
+  ~GpuShots() { context.makeCurrent(); }
+};
 
 std::string defaultContentDir() {
   std::error_code ec;
@@ -39,6 +49,7 @@ GameConfig configFrom(const Options& o) {
   cfg.storeFresh = o.storeFresh;
   cfg.seed = o.seed;
   cfg.logToStderr = !o.quiet;
+  cfg.gpuScreenshots = o.renderer == "gl";
   return cfg;
 }
 
@@ -46,7 +57,8 @@ GameApp::GameApp(const GameConfig& config)
     : contentDir_(config.contentDir.empty() ? defaultContentDir() : config.contentDir),
       storePath_(config.storeFile.empty() ? bv::SqliteStore::defaultPath() : config.storeFile),
       log_(config.logToStderr),
-      random_(config.seed.value_or(static_cast<uint32_t>(::time(nullptr) ^ ::getpid()))) {
+      random_(config.seed.value_or(static_cast<uint32_t>(::time(nullptr) ^ ::getpid()))),
+      gpuScreenshots_(config.gpuScreenshots) {
   if (config.virtualTime) {
     // a fixed seed also fixes the epoch, so a seeded run repeats exactly
     auto manual = std::make_unique<bv::ManualClock>(
@@ -163,29 +175,57 @@ bool GameApp::setAnswer(const std::string& method, const std::string& word) {
 }
 
 void GameApp::draw(bv::Framebuffer& out) {
+  cpu_.setTarget(&out);
+  render(cpu_);
+  cpu_.setTarget(nullptr);
+}
+
+bv::FrameReport GameApp::render(bv::Renderer& renderer, int width, int height) {
   director_->makeCurrent();
   bv::Size frame = director_->getFrameSize();
   int w = int(frame.width), h = int(frame.height);
-  if (out.width != w || out.height != h) out.resize(w, h);
+  float k = 1;
+  if (width > 0 && height > 0 && w > 0) {
+    k = float(width) / float(w);
+    w = width;
+    h = height;
+  }
   drawList_.clear();
   director_->drawFrame(drawList_);
   if (simulated_) {
     simulated_->drawOverlay(drawList_, director_->getVisibleSize());
     drawList_.sort();
   }
-  float s = director_->getViewScale();
-  bv::AffineTransform view{s, 0, 0, -s, 0, frame.height};
-  compositor_.compose(drawList_, view, out, true);
-  // while a fade still shows the old scene, the next one's pictures are resampled on workers
+  float s = director_->getViewScale() * k;
+  bv::AffineTransform view{s, 0, 0, -s, 0, float(h)};
+  bv::FrameReport report = renderer.drawFrame(drawList_, view, w, h);
+  // while a fade still shows the old scene, the next one's pictures are got ready meanwhile
   if (director_->isTransitioning()) {
     director_->drawIncomingFrame(upcoming_);
-    if (!upcoming_.items.empty()) compositor_.prepare(upcoming_, view, w, h);
+    if (!upcoming_.items.empty()) renderer.prepare(upcoming_, view, w, h);
   }
+  return report;
 }
 
 bool GameApp::writeScreenshot(const std::string& path) {
   bv::Framebuffer fb;
-  draw(fb);
+  bv::Size frame = director_->getFrameSize();
+  if (gpuScreenshots_ && !gpu_) {
+    gpu_ = std::make_unique<GpuShots>(int(frame.width), int(frame.height));
+    if (!gpu_->context.ok()) {
+      log_.printf("RENDER: [gl] no offscreen OpenGL ES context (%s); screenshots drawn on the CPU",
+                  gpu_->context.why().c_str());
+      gpuScreenshots_ = false;
+    }
+  }
+  if (gpuScreenshots_) {
+    gpu_->context.makeCurrent();
+    gpu_->context.resize(int(frame.width), int(frame.height));
+    render(gpu_->renderer);
+    if (!gpu_->context.read(fb)) return false;
+  } else {
+    draw(fb);
+  }
   return bv::writePng(path, fb.pixels.data(), fb.width, fb.height, fb.width);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Json.h"
 #include "engine/render/Compositor.h"
+#include "engine/render/Renderer.h"
 #include "engine/services/Services.h"
 
 class AppDelegate;
@@ -23,6 +24,7 @@ namespace app {
 
 class RecordingHost;
 class SimulatedHost;
+struct GpuShots;
 
 struct GameConfig {
   int width = 640, height = 1136;  // device pixels
@@ -39,6 +41,9 @@ struct GameConfig {
   // with virtualTime: decode and play sounds through SDL (a dummy device in tests) instead of
   // recording them, so broken sound files are found
   bool realAudio = false;
+  // screenshots drawn by the OpenGL ES renderer on an offscreen context (the compositor where
+  // the machine offers none)
+  bool gpuScreenshots = false;
 };
 
 struct Options;
@@ -67,6 +72,9 @@ class GameApp {
   bool setAnswer(const std::string& method, const std::string& word);
   // the frame as the player sees it: game, then the host's overlay
   void draw(bv::Framebuffer& out);
+  // the same frame drawn by another renderer (the GPU's), at the game's size in device pixels,
+  // or scaled to width x height (a window smaller than the game's screen)
+  bv::FrameReport render(bv::Renderer& renderer, int width = 0, int height = 0);
   bool writeScreenshot(const std::string& path);
   bool quitRequested() const;
 
@@ -96,8 +104,11 @@ class GameApp {
   std::unique_ptr<SimulatedHost> simulated_;
   std::unique_ptr<bv::Director> director_;
   bv::Compositor compositor_;
+  bv::CompositorRenderer cpu_{compositor_};
   bv::DrawList drawList_;
   bv::DrawList upcoming_;  // the incoming scene during a fade's first half
+  bool gpuScreenshots_ = false;
+  std::unique_ptr<GpuShots> gpu_;  // made at the first screenshot
   bool launched_ = false;
 };
 

@@ -123,6 +123,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.monkeyJumps = false;
     } else if (a == "--journal") {
       if (!value(o.journalFile)) return std::nullopt;
+    } else if (a == "--renderer") {
+      if (!value(o.renderer)) return std::nullopt;
+      if (o.renderer != "cpu" && o.renderer != "gl") {
+        error = "--renderer wants cpu or gl, not '" + o.renderer + "'";
+        return std::nullopt;
+      }
     } else if (a == "--audio") {
       if (!value(v)) return std::nullopt;
       if (v != "real" && v != "record") {
@@ -140,12 +146,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
 
 std::string usage() {
   return "usage: bloomveil [--window WxH|phone|tablet|landscape] [--content DIR] [--store FILE]\n"
+         "                 [--renderer cpu|gl]\n"
          "       bloomveil --headless [--window WxH] [--content DIR] [--store FILE] [--seed N]\n"
          "                 [--script FILE] [--autoplay] [--dump FILE] [--host record|auto]\n"
          "                 [--profile FILE] [--content-report FILE] [--quiet]\n"
          "                 [--store-fresh] [--expect-finished N[,N...]] [--final-screenshot FILE]\n"
          "                 [--monkey EVENTS [--monkey-no-jumps]] [--journal FILE]\n"
-         "                 [--audio record|real] [--shots DIR (with --autoplay)]\n";
+         "                 [--audio record|real] [--shots DIR (with --autoplay)]\n"
+         "                 [--renderer cpu|gl]\n";
 }
 
 }  // namespace app

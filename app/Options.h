@@ -33,6 +33,9 @@ struct Options {
   bool monkeyJumps = true;          // the monkey may open levels straight away
   std::string journalFile;          // every store write journalled here (killed-process runs)
   bool realAudio = false;           // headless decodes and plays sounds through SDL
+  // the window's frames: drawn by the compositor, or through OpenGL ES where the machine
+  // offers it (the compositor where it does not)
+  std::string renderer = "cpu";
 };
 
 // parses argv; on a bad argument returns nullopt and fills `error`

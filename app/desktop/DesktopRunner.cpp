@@ -1,10 +1,12 @@
 #include "app/desktop/DesktopRunner.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "app/GameApp.h"
 #include "app/desktop/WindowRunner.h"
 #include "app/host/SimulatedHost.h"
+#include "engine/render/gl/GlRenderer.h"
 
 namespace app {
 
@@ -22,6 +24,14 @@ int runDesktop(const Options& o) {
   wc.title = "Bloomveil";
   w.step = [&](double dt) { game.step(dt); };
   w.draw = [&](bv::Framebuffer& fb) { game.draw(fb); };
+  wc.gl = o.renderer == "gl";
+  std::unique_ptr<bv::GlRenderer> gl;
+  w.drawGl = [&](int x, int y, int width, int height) {
+    if (!gl) gl = std::make_unique<bv::GlRenderer>();
+    gl->setOrigin(x, y);
+    game.render(*gl, width, height);
+  };
+  w.glGone = [&] { gl.reset(); };
   w.touch = [&](bv::TouchPhase phase, bv::Vec2 px) {
     game.touch(phase, game.director().windowToDesign(px));
   };

@@ -1,5 +1,6 @@
 #include "app/desktop/WindowRunner.h"
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 
 #include <algorithm>
@@ -103,7 +104,13 @@ struct Window {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
+  SDL_GLContext gl = nullptr;
+  std::function<void()> glGone;
   ~Window() {
+    if (gl) {
+      if (glGone) glGone();
+      SDL_GL_DeleteContext(gl);
+    }
     if (texture) SDL_DestroyTexture(texture);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (window) SDL_DestroyWindow(window);
@@ -129,6 +136,21 @@ bool makeRenderer(Window& w, int gameWidth, int gameHeight) {
   return false;
 }
 
+// an OpenGL ES 2 context on the window, current; false (the window is left as it was asked
+// for) when the machine offers none
+bool makeGlContext(Window& w) {
+  w.gl = SDL_GL_CreateContext(w.window);
+  if (!w.gl) return false;
+  if (SDL_GL_MakeCurrent(w.window, w.gl) != 0) {
+    SDL_GL_DeleteContext(w.gl);
+    w.gl = nullptr;
+    return false;
+  }
+  // the frame rate is held below when vsync is not to be had
+  SDL_GL_SetSwapInterval(1);
+  return true;
+}
+
 }  // namespace
 
 int runWindow(WindowConfig cfg, WindowApp& app) {
@@ -142,6 +164,15 @@ int runWindow(WindowConfig cfg, WindowApp& app) {
     return 1;
   }
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  const bool wantGl = cfg.gl && app.drawGl;
+  if (wantGl) {
+    // OpenGL ES through EGL, as on a phone
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  }
 
   int result = 0;
   {
@@ -150,9 +181,22 @@ int runWindow(WindowConfig cfg, WindowApp& app) {
     WindowSize size =
         fitWindow(gw, gh, int(usable.w * cfg.displayMargin), int(usable.h * cfg.displayMargin));
     Window w;
-    w.window = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                size.width, size.height, SDL_WINDOW_RESIZABLE);
-    if (!w.window || !makeRenderer(w, gw, gh)) {
+    w.glGone = app.glGone;
+    auto open = [&](Uint32 flags) {
+      return SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                              size.width, size.height, SDL_WINDOW_RESIZABLE | flags);
+    };
+    if (wantGl) {
+      w.window = open(SDL_WINDOW_OPENGL);
+      if (!w.window || !makeGlContext(w)) {
+        std::fprintf(stderr, "WINDOW: no OpenGL ES 2 context (%s); drawing on the CPU\n",
+                     SDL_GetError());
+        if (w.window) SDL_DestroyWindow(w.window);
+        w.window = nullptr;
+      }
+    }
+    if (!w.window) w.window = open(0);
+    if (!w.window || (!w.gl && !makeRenderer(w, gw, gh))) {
       std::fprintf(stderr, "WINDOW: cannot open a %dx%d window (%s)\n", size.width, size.height,
                    SDL_GetError());
       result = 1;
@@ -186,7 +230,8 @@ int runWindow(WindowConfig cfg, WindowApp& app) {
         // window points to renderer pixels (they differ on high-density screens)
         int ww = 1, wh = 1, ow = 1, oh = 1;
         SDL_GetWindowSize(w.window, &ww, &wh);
-        SDL_GetRendererOutputSize(w.renderer, &ow, &oh);
+        if (w.gl) SDL_GL_GetDrawableSize(w.window, &ow, &oh);
+        else SDL_GetRendererOutputSize(w.renderer, &ow, &oh);
         Viewport view = letterbox(gw, gh, ow, oh);
         finger.setView(view, gw, gh);
         auto point = [&](int x, int y) {
@@ -253,13 +298,22 @@ int runWindow(WindowConfig cfg, WindowApp& app) {
           SDL_WaitEventTimeout(nullptr, int(cfg.frameInterval * 1000));
           continue;
         }
-        if (app.draw) app.draw(frame);
-        SDL_UpdateTexture(w.texture, nullptr, frame.pixels.data(), gw * 4);
-        SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
-        SDL_RenderClear(w.renderer);
-        SDL_Rect dst{view.x, view.y, view.width, view.height};
-        SDL_RenderCopy(w.renderer, w.texture, nullptr, &dst);
-        SDL_RenderPresent(w.renderer);
+        if (w.gl) {
+          // the bars black, the game drawn straight at the window's scale
+          glViewport(0, 0, ow, oh);
+          glClearColor(0, 0, 0, 1);
+          glClear(GL_COLOR_BUFFER_BIT);
+          app.drawGl(view.x, oh - view.y - view.height, view.width, view.height);
+          SDL_GL_SwapWindow(w.window);
+        } else {
+          if (app.draw) app.draw(frame);
+          SDL_UpdateTexture(w.texture, nullptr, frame.pixels.data(), gw * 4);
+          SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
+          SDL_RenderClear(w.renderer);
+          SDL_Rect dst{view.x, view.y, view.width, view.height};
+          SDL_RenderCopy(w.renderer, w.texture, nullptr, &dst);
+          SDL_RenderPresent(w.renderer);
+        }
 
         // hold the frame rate when vsync does not (or the display runs faster)
         double t = double(SDL_GetPerformanceCounter()) / ticks;

@@ -24,12 +24,19 @@ struct WindowConfig {
   double frameInterval = 1.0 / 60.0;  // seconds per game step and per shown frame
   int maxCatchUpSteps = 5;            // after a stall, at most this many steps in one frame
   double displayMargin = 0.9;         // share of the display's usable area the window may take
+  // draw through an OpenGL ES 2 context (SDL's) where the machine offers one, with drawGl;
+  // otherwise, or when it does not, the frames drawn on the CPU are shown
+  bool gl = false;
 };
 
 // What the window drives. Unset members are skipped.
 struct WindowApp {
   std::function<void(double dt)> step;                           // one fixed frame of dt seconds
   std::function<void(bv::Framebuffer& frame)> draw;              // sized to the game already
+  // with WindowConfig::gl: the game drawn into the window's framebuffer, the context current,
+  // at (x, y) from its bottom-left corner, scaled to width x height window pixels
+  std::function<void(int x, int y, int width, int height)> drawGl;
+  std::function<void()> glGone;  // the context is about to go: let go of what lives in it
   std::function<void(bv::TouchPhase phase, bv::Vec2 px)> touch;  // game pixels, origin top-left
   std::function<void()> back;                                    // Esc, Backspace
   std::function<void(int sdlKeycode)> key;                       // any other key pressed

@@ -96,6 +96,27 @@ JNIEXPORT jboolean JNICALL BV_JNI(nativeResize)(JNIEnv*, jclass, jint width, jin
   return GameRuntime::resize(width, height) ? JNI_TRUE : JNI_FALSE;
 }
 
+JNIEXPORT void JNICALL BV_JNI(nativeGlSurfaceCreated)(JNIEnv*, jclass, jboolean keepsPixels) {
+  GameRuntime::glSurfaceCreated(keepsPixels == JNI_TRUE);
+}
+
+JNIEXPORT jboolean JNICALL BV_JNI(nativeGlSurfaceChanged)(JNIEnv*, jclass, jint width,
+                                                          jint height) {
+  return GameRuntime::glSurfaceChanged(width, height) ? JNI_TRUE : JNI_FALSE;
+}
+
+JNIEXPORT jint JNICALL BV_JNI(nativeGlDrawFrame)(JNIEnv*, jclass) {
+  return GameRuntime::glDrawFrame();
+}
+
+JNIEXPORT void JNICALL BV_JNI(nativeGlSurfaceDestroyed)(JNIEnv*, jclass) {
+  GameRuntime::glSurfaceDestroyed();
+}
+
+JNIEXPORT void JNICALL BV_JNI(nativeGlContextLost)(JNIEnv*, jclass) {
+  GameRuntime::glContextLost();
+}
+
 JNIEXPORT void JNICALL BV_JNI(nativeTouch)(JNIEnv*, jclass, jint phase, jint id, jfloat x,
                                            jfloat y) {
   if (phase < 0 || phase > 3) {

@@ -77,6 +77,32 @@ JNIEXPORT jboolean JNICALL BV_JNI(nativeDrawFrame)(JNIEnv*, jclass, jobject pixe
                                                    jint height, jint stride, jintArray changed);
 // (II)Z: a new window size in pixels (rotation, split screen, a resized window)
 JNIEXPORT jboolean JNICALL BV_JNI(nativeResize)(JNIEnv*, jclass, jint width, jint height);
+
+// --- drawing through the host's OpenGL ES context (a GL view's renderer, on its render
+// thread; frame calls, waiting like nativeDrawFrame) ---
+// (Z)V: onSurfaceCreated, the host's EGL context current on the calling thread. A new context
+// holds nothing of the last one: every picture goes up again from the decoded pixels the game
+// keeps. keepsPixels: the surface keeps its pixels from one frame to the next (a preserved swap,
+// or a host that does not swap after a frame with nothing new), so such a frame draws nothing.
+JNIEXPORT void JNICALL BV_JNI(nativeGlSurfaceCreated)(JNIEnv*, jclass, jboolean keepsPixels);
+// (II)Z: onSurfaceChanged: the surface's size in pixels, which the window follows (nativeResize)
+JNIEXPORT jboolean JNICALL BV_JNI(nativeGlSurfaceChanged)(JNIEnv*, jclass, jint width,
+                                                          jint height);
+// ()I: onDrawFrame, after nativeStep: the current frame drawn into the bound framebuffer.
+//   2  a new frame: keep the frames coming
+//   1  nothing new on screen, but the game is busy (animations, timers): keep asking; where the
+//      surface keeps its pixels nothing was drawn
+//   0  nothing new and nothing under way: no frame is needed until a touch, a key, a host
+//      callback, a size change or the foreground (RENDERMODE_WHEN_DIRTY, requestRender then)
+//  -1  nothing drawn: no game runs, or no surface was created
+JNIEXPORT jint JNICALL BV_JNI(nativeGlDrawFrame)(JNIEnv*, jclass);
+// ()V: the surface goes, its context still current (queued on the render thread before it
+// ends): what the game made in the context is deleted
+JNIEXPORT void JNICALL BV_JNI(nativeGlSurfaceDestroyed)(JNIEnv*, jclass);
+// ()V: the context is gone already (EGL_CONTEXT_LOST, a paused view that let it go): nothing
+// is deleted; the next nativeGlSurfaceCreated makes it all again
+JNIEXPORT void JNICALL BV_JNI(nativeGlContextLost)(JNIEnv*, jclass);
+
 // (IIFF)V: phase 0 down, 1 move, 2 up, 3 cancel; finger id; window pixels from the top-left
 JNIEXPORT void JNICALL BV_JNI(nativeTouch)(JNIEnv*, jclass, jint phase, jint id, jfloat x,
                                            jfloat y);

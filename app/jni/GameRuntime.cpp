@@ -12,6 +12,7 @@
 
 #include "ads/NativeAdNetwork.h"
 #include "app/GameApp.h"
+#include "app/GlSurface.h"
 #include "app/jni/JniHost.h"
 #include "engine/core/Director.h"
 #include "shell/AppDelegate.h"
@@ -105,6 +106,8 @@ struct Slot {
   bool making = false;         // settle() is making a game that is not in `game` yet
   bool exiting = false;
   bool toldIdle = false;  // "no game runs" said once per stop, not once a frame
+  // the host's GL surface, under the frame lock; it outlives the games drawn into it
+  GlSurface gl;
 };
 
 // never destroyed (see the header)
@@ -375,6 +378,59 @@ bool GameRuntime::drawFrame(const HostPixels& out, FrameBox& changed) {
   leaveFrame();
   if (!g) noteIdle("nativeDrawFrame");
   return drawn;
+}
+
+void GameRuntime::glSurfaceCreated(bool keepsPixels) {
+  if (tInFrame > 0) {
+    note("nativeGlSurfaceCreated from inside a frame (a host method the game called); ignored");
+    return;
+  }
+  if (!enterFrame()) return;
+  slot().gl.created(keepsPixels);
+  leaveFrame();
+}
+
+bool GameRuntime::glSurfaceChanged(int width, int height) {
+  if (width <= 0 || height <= 0) {
+    note("nativeGlSurfaceChanged: surface %d x %d is empty; the size stays", width, height);
+    return false;
+  }
+  if (tInFrame > 0 || !enterFrame()) return false;
+  slot().gl.changed(width, height);
+  leaveFrame();
+  // the window follows the surface at the next frame call, as a resize from any thread would
+  return resize(width, height);
+}
+
+int GameRuntime::glDrawFrame() {
+  if (tInFrame > 0) {
+    note("nativeGlDrawFrame from inside a frame (a host method the game called); ignored");
+    return -1;
+  }
+  if (!enterFrame()) return -1;
+  Slot& s = slot();
+  int next = -1;
+  Runtime* g = frameGame(false);
+  if (g && !s.gl.hasSurface()) {
+    note("nativeGlDrawFrame: no surface (nativeGlSurfaceCreated first); nothing drawn");
+  } else if (g) {
+    next = int(s.gl.draw(g->game));
+  }
+  leaveFrame();
+  if (!g) noteIdle("nativeGlDrawFrame");
+  return next;
+}
+
+void GameRuntime::glSurfaceDestroyed() {
+  if (tInFrame > 0 || !enterFrame()) return;
+  slot().gl.destroyed();
+  leaveFrame();
+}
+
+void GameRuntime::glContextLost() {
+  if (tInFrame > 0 || !enterFrame()) return;
+  slot().gl.contextLost();
+  leaveFrame();
 }
 
 bool GameRuntime::resize(int width, int height) {

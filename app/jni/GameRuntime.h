@@ -76,6 +76,22 @@ class GameRuntime {
   // a new window size, applied at the start of the next frame call
   static bool resize(int width, int height);
 
+  // --- drawing into the host's OpenGL ES surface (frame calls, each on the thread whose
+  // context is current: the host's render thread) ---
+  // a surface with a fresh context current; whatever an earlier context held is gone, so every
+  // picture goes up again. Kept across games: the surface is the host's, not a game's.
+  static void glSurfaceCreated(bool keepsPixels);
+  // the surface's size: the window follows it (as resize does)
+  static bool glSurfaceChanged(int width, int height);
+  // the current frame drawn into the bound framebuffer: 2 a new frame, 1 nothing new but the
+  // game busy, 0 nothing new and nothing under way (GlSurface::Next); -1 when nothing was drawn
+  // (no game runs, no surface was created, or the call came from inside a frame)
+  static int glDrawFrame();
+  // the surface goes with its context still current: what lives in it is deleted
+  static void glSurfaceDestroyed();
+  // the context is gone already: nothing is deleted, all made again at the next creation
+  static void glContextLost();
+
   // a touch at window pixels (origin top-left)
   static bool touch(bv::TouchPhase phase, int id, float x, float y);
   static bool back();

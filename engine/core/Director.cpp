@@ -182,6 +182,14 @@ void Director::step(double dt) {
   if (afterStep) afterStep(*this);
 }
 
+bool Director::hasWork() {
+  if (fading_ || pending_ || !input_.empty()) return true;
+  for (Node* n : active_)
+    if (n && n->hasWork()) return true;
+  std::lock_guard lock(queueMutex_);
+  return !queue_.empty();
+}
+
 DirectorPart* Director::part(const void* key) const {
   for (auto& [k, p] : parts_)
     if (k == key) return p.get();

@@ -84,6 +84,11 @@ class Director {
   // virtual seconds stepped so far; inside a step, the time that step brings the world to
   double time() const { return time_; }
   uint64_t frameCount() const { return frames_; }
+  // something will go on in the frames to come without any input: actions, schedules or
+  // updates running, a fade or a scene change under way, input or calls waiting to be run. When
+  // not, and the last frame drew nothing new, a host may stop asking for frames until input or
+  // a callback of its own comes.
+  bool hasWork();
   void drawFrame(DrawList& out);
   // while a fade has not yet reached its middle, the incoming scene's draw list alone (what the
   // compositor can get ready before it shows); empty otherwise

@@ -108,6 +108,10 @@ class Texture : public Ref {
   static void analysePixels(const PixelRect& stored, int width, int height,
                             const std::vector<uint32_t>& pixels, bool& opaque, bool& uniform);
 
+  // expires when the texture goes: a renderer keeping its pixels elsewhere (on a GPU) lets
+  // its copy go at its next frame
+  std::weak_ptr<const void> lifetime() const { return alive_; }
+
   // compositor-private cache slot (a pixman image); freed with the texture
   void* backendImage = nullptr;
   uint64_t backendVersion = ~0ull;
@@ -136,6 +140,7 @@ class Texture : public Ref {
   std::vector<std::function<void()>> deferred_;
   bool broken_ = false;
   bool renderTarget_ = false;
+  std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
 };
 
 }  // namespace bv

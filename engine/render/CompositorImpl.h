@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/render/Compositor.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/ResampleJobs.h"
 #include "engine/services/Log.h"
 
@@ -124,11 +125,13 @@ inline uint32_t scaleColour(uint32_t c, uint32_t a) {
 }
 
 inline pixman_op_t opFor(const BlendFunc& f) {
-  using namespace gl;
-  if (f.dst == ONE_MINUS_SRC_ALPHA && (f.src == ONE || f.src == SRC_ALPHA))
-    return PIXMAN_OP_OVER;  // premultiplied pixels: SRC_ALPHA here means the same as ONE
-  if (f.dst == ONE && (f.src == SRC_ALPHA || f.src == ONE)) return PIXMAN_OP_ADD;
-  if (f.src == ZERO && f.dst == ONE_MINUS_SRC_ALPHA) return PIXMAN_OP_OUT_REVERSE;
+  if (std::optional<BlendMode> mode = blendModeOf(f)) {
+    switch (*mode) {
+      case BlendMode::Over: return PIXMAN_OP_OVER;
+      case BlendMode::Add: return PIXMAN_OP_ADD;
+      case BlendMode::Erase: return PIXMAN_OP_OUT_REVERSE;
+    }
+  }
   // one line per unknown pair for the whole process, however many items use it
   static std::mutex mutex;
   static std::set<std::pair<int, int>> warned;

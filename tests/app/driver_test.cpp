@@ -84,7 +84,7 @@ TEST(Options, ParsesFlagsAndRefusesTypos) {
 
   const std::vector<std::vector<std::string>> bad = {
       {"--window", "640"}, {"--window", "0x0"}, {"--seed", "-1"}, {"--host", "real"},
-      {"--expect-finished", "12"}, {"--script"}, {"--headles"}};
+      {"--expect-finished", "12"}, {"--script"}, {"--headles"}, {"--renderer", "vulkan"}};
   for (const auto& args : bad) EXPECT_FALSE(app::parseOptions(args, err)) << args[0];
 }
 

@@ -13,6 +13,8 @@
 
 #include "Manifest.h"
 #include "SourceNames.h"
+#include "engine/media/ParticleConfig.h"
+#include "engine/render/Renderer.h"
 
 namespace bvtest {
 std::string sourceDir();
@@ -184,6 +186,22 @@ TEST_F(ContentFolder, ParticleFilesNameAnEmitterAndAPictureThatExists) {
     std::string texture = s.substr(open, close - open);
     EXPECT_TRUE(fs::is_regular_file(path(texture))) << it.name << " names " << texture;
     EXPECT_NE(s.find("<key>maxParticles</key>"), std::string::npos) << it.name;
+  }
+}
+
+// a pair outside the blends every renderer draws would be drawn as plain blending by one
+// renderer and perhaps otherwise by another; the content is refused instead
+TEST_F(ContentFolder, ParticleFilesBlendOnlyAsEveryRendererDraws) {
+  for (auto& it : manifest().expand()) {
+    if (it.family->kind != Kind::Particle) continue;
+    auto b = bytes(it.name);
+    std::string why;
+    std::string_view text(reinterpret_cast<const char*>(b.data()), b.size());
+    auto config = bv::readParticleConfig(text, &why);
+    ASSERT_TRUE(config) << it.name << ": " << why;
+    bv::BlendFunc pair = bv::premultipliedBlend(config->blend);
+    EXPECT_TRUE(bv::blendModeOf(pair)) << it.name << " blends (" << config->blend.src << ", "
+                                       << config->blend.dst << ")";
   }
 }
 
