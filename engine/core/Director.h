@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/DrawList.h"
 #include "engine/core/DirectorPart.h"
+#include "engine/core/DrawList.h"
 #include "engine/core/Event.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -25,7 +25,6 @@
 #include "engine/services/Services.h"
 
 namespace bv {
-
 
 enum class ResolutionPolicy {
   FixedWidth,   // the design width fills the window width; the visible height follows its aspect
