@@ -4,11 +4,12 @@
 
 #include <filesystem>
 
+#include "ads/HostCallbacks.h"
+#include "ads/NativeAdNetwork.h"
 #include "app/Options.h"
 #include "app/headless/TreeDump.h"
 #include "app/host/RecordingHost.h"
 #include "app/host/SimulatedHost.h"
-#include "ads/NativeAdNetwork.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/gl/EglOffscreen.h"
 #include "engine/render/gl/GlRenderer.h"
@@ -17,9 +18,8 @@
 #include "engine/services/LinkOpener.h"
 #include "engine/services/SdlAudio.h"
 #include "engine/services/SqliteStore.h"
-#include "kit/HostCallbacks.h"
 #include "shell/AppDelegate.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
 
 namespace app {
 

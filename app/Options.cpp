@@ -1,4 +1,5 @@
 #include "app/Options.h"
+#include "state/LevelTable.h"
 
 #include <charconv>
 
@@ -103,8 +104,9 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         std::string part = v.substr(start, comma == std::string::npos ? std::string::npos
                                                                        : comma - start);
         uint32_t n;
-        if (!parseUint(part, n) || n < 1 || n > 11) {
-          error = "--expect-finished wants level numbers 1..11, comma-separated, not '" + v + "'";
+        if (!parseUint(part, n) || !levels::isLevel(int(n))) {
+          error = "--expect-finished wants level numbers " + std::to_string(levels::kFirst) + ".." +
+                  std::to_string(levels::kLast) + ", comma-separated, not '" + v + "'";
           return std::nullopt;
         }
         o.expectFinished.push_back(int(n));

@@ -20,8 +20,8 @@
 #include "bench/scratch_folder.h"
 #include "engine/core/DrawList.h"
 #include "engine/render/Compositor.h"
-#include "shell/Globals.h"
 #include "shell/Levels.h"
+#include "state/Globals.h"
 
 namespace perf {
 

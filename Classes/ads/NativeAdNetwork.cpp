@@ -7,8 +7,9 @@
 #include "engine/core/Director.h"
 #include "kit/HostInterface.h"
 #include "kit/NativeBridge.h"
-#include "shell/BuildConfig.h"
-#include "shell/Globals.h"
+#include "state/BuildConfig.h"
+#include "state/Globals.h"
+#include "state/StoredKeys.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr int kSqueezeActionTag = 0x5c0e;
 
 // the stored squeeze, or none when the value could only flatten or stretch the scene
 float storedViewScale() {
-  float scale = NativeBridge::GetPrefsFloat("AdScale");
+  float scale = NativeBridge::GetPrefsFloat(stored::kAdScale);
   return scale > 0.0f && scale <= 1.0f ? scale : 1.0f;
 }
 
@@ -66,6 +67,8 @@ void buildList(std::vector<std::string>& list, const char* countKey, const char*
 
 NativeAdNetwork* NativeAdNetwork::getInstance() {
   if (!gInstance) {
+    // a fresh process state (resetGlobals) starts without it
+    game::onResetGlobals(&NativeAdNetwork::destroyInstance);
     // published before the creation steps, which may use the singleton themselves
     gInstance = new NativeAdNetwork();
     gInstance->retain();
@@ -82,10 +85,10 @@ void NativeAdNetwork::destroyInstance() {
 }
 
 void NativeAdNetwork::create() {
-  int gap = NativeBridge::GetPrefsInt("SECOND_AFTER_AD");
+  int gap = NativeBridge::GetPrefsInt(stored::kAdGap);
   if (gap < 1) {
     SECOND_AFTER_AD = 10;
-    NativeBridge::SetPrefsInt("SECOND_AFTER_AD", 10);
+    NativeBridge::SetPrefsInt(stored::kAdGap, 10);
   } else {
     SECOND_AFTER_AD = gap;
   }
@@ -202,10 +205,10 @@ bool NativeAdNetwork::Is_Network_Connected() {
 }
 
 void NativeAdNetwork::SetViewScale(float scale, int tag) {
-  float stored = NativeBridge::GetPrefsFloat("AdScale");
+  float stored = NativeBridge::GetPrefsFloat(stored::kAdScale);
   bv::logf("Cur View Scale %f", stored);
   if (stored == scale) return;
-  NativeBridge::SetPrefsFloat("AdScale", scale);
+  NativeBridge::SetPrefsFloat(stored::kAdScale, scale);
   bv::logf("set View Scale %f = %d", scale, tag);
   resetViewScale();
 }
@@ -249,8 +252,8 @@ void NativeAdNetwork::bannerAdScaleGet(float bannerHeightPixels) {
 }
 
 void NativeAdNetwork::bannerAdScaleFaild() {
-  if (NativeBridge::GetPrefsFloat("AdScaleRatio") == 1.0f) return;
-  NativeBridge::SetPrefsFloat("AdScale", 1.0f);
+  if (NativeBridge::GetPrefsFloat(stored::kAdScaleRatio) == 1.0f) return;
+  NativeBridge::SetPrefsFloat(stored::kAdScale, 1.0f);
   getInstance()->resetViewScale();
 }
 

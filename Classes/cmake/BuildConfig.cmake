@@ -104,7 +104,7 @@ set(BV_SDK_KEY_BYTES "")
 set(BV_SDK_KEY_LENGTH ${bv_sdk_key_length} CACHE INTERNAL "")
 file(CHMOD ${BV_GENERATED_DIR}/private/bv_sdk_key.inc PERMISSIONS OWNER_READ OWNER_WRITE)
 
-target_include_directories(bvgame PUBLIC ${BV_GENERATED_DIR})
+target_include_directories(bvgame_state PUBLIC ${BV_GENERATED_DIR})
 # only the one source that hands the key to the host sees the private folder
-set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/shell/BuildConfig.cpp APPEND PROPERTY
+set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/state/BuildConfig.cpp APPEND PROPERTY
              INCLUDE_DIRECTORIES ${BV_GENERATED_DIR}/private)

@@ -1,7 +1,9 @@
 #include "dressup/Boy_Dressup_View.h"
 
 #include "kit/ScreenKit.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
+#include "state/LevelTable.h"
+#include "state/StoredKeys.h"
 
 namespace {
 
@@ -10,7 +12,7 @@ using itempanel::FigurePart;
 const itempanel::ItemPanelDef& table() {
   static const itempanel::ItemPanelDef def{
       .className = "Boy_Dressup_View",
-      .level = 7,
+      .level = levels::numberOf("Boy_Dressup_View"),
       .doneLockNumber = 8,
       .background = "Boy_Dressup_Bg.png",
       .sidePanel = "Dressup_View_Penal.png",
@@ -19,7 +21,7 @@ const itempanel::ItemPanelDef& table() {
       .buttonSelectedPattern = "Botam_Boy_dressup_item_%d_1.png",
       .stripItemPattern = "Boy_Dressup_View_panel_%d_%d.png",
       .wornPattern = "Boy_Dressup_use_item_%d_%d.png",
-      .lockKeyPattern = "Boy_Dressup_Ad_%d_%d",
+      .lockKeyPattern = stored::kBoyDressupLockPattern,
       // one burst only: the second target is never used
       .categories =
           {

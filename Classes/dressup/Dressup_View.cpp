@@ -1,7 +1,9 @@
 #include "dressup/Dressup_View.h"
 
 #include "kit/ScreenKit.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
+#include "state/LevelTable.h"
+#include "state/StoredKeys.h"
 
 namespace {
 
@@ -10,7 +12,7 @@ using itempanel::FigurePart;
 const itempanel::ItemPanelDef& table() {
   static const itempanel::ItemPanelDef def{
       .className = "Dressup_View",
-      .level = 5,
+      .level = levels::numberOf("Dressup_View"),
       .doneLockNumber = 8,
       .background = "Dressup_bg.png",
       .sidePanel = "Dressup_View_Penal.png",
@@ -19,7 +21,7 @@ const itempanel::ItemPanelDef& table() {
       .buttonSelectedPattern = "Botam_dressup_item_%d_1.png",
       .stripItemPattern = "Dressup_View_panel_%d_%d.png",
       .wornPattern = "Dressup_use_item_%d_%d.png",
-      .lockKeyPattern = "Dressup_Ad_%d_%d",
+      .lockKeyPattern = stored::kDressupLockPattern,
       .categories =
           {
               {&Dress_Count, {255, 616}, {255, 616}},

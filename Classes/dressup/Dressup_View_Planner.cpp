@@ -1,7 +1,9 @@
 #include "dressup/Dressup_View_Planner.h"
 
 #include "kit/ScreenKit.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
+#include "state/LevelTable.h"
+#include "state/StoredKeys.h"
 
 namespace {
 
@@ -10,7 +12,7 @@ using itempanel::FigurePart;
 const itempanel::ItemPanelDef& table() {
   static const itempanel::ItemPanelDef def{
       .className = "Dressup_View_Planner",
-      .level = 2,
+      .level = levels::numberOf("Dressup_View_Planner"),
       .doneLockNumber = 8,
       .background = "Dressup_bg_Planner.png",
       .sidePanel = "Dressup_View_Penal.png",
@@ -19,7 +21,7 @@ const itempanel::ItemPanelDef& table() {
       .buttonSelectedPattern = "Botam_Planner_dressup_item_%d_1.png",
       .stripItemPattern = "Dressup_Planner_View_panel_%d_%d.png",
       .wornPattern = "Dressup_Planner_use_item_%d_%d.png",
-      .lockKeyPattern = "Dressup_Planner_Ad_%d_%d",
+      .lockKeyPattern = stored::kDressupPlannerLockPattern,
       // the bursts live in the unscaled panel container, so their targets are not scaled
       .categories =
           {

@@ -15,7 +15,7 @@
 #include "kit/ScreenKit.h"
 #include "kit/SettingPanel.h"
 #include "kit/Stage.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
 
 using bv::Vec2;
 

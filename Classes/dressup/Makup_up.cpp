@@ -1,7 +1,9 @@
 #include "dressup/Makup_up.h"
 
 #include "kit/ScreenKit.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
+#include "state/LevelTable.h"
+#include "state/StoredKeys.h"
 
 namespace {
 
@@ -10,7 +12,7 @@ using itempanel::FigurePart;
 const itempanel::ItemPanelDef& table() {
   static const itempanel::ItemPanelDef def{
       .className = "Makup_up",
-      .level = 4,
+      .level = levels::numberOf("Makup_up"),
       .doneLockNumber = 3,
       .background = "makeup_bg.png",
       .sidePanel = "makeup_side_panel.png",
@@ -19,7 +21,7 @@ const itempanel::ItemPanelDef& table() {
       .buttonSelectedPattern = "Botam_makup_item_%d_1.png",
       .stripItemPattern = "makup_panel_%d_%d.png",
       .wornPattern = "makeup_use_item_%d_%d.png",
-      .lockKeyPattern = "Makeup_Ad_%d_%d",
+      .lockKeyPattern = stored::kMakeupLockPattern,
       .categories =
           {
               {&Blush_count, {265, 579}, {468, 571}},

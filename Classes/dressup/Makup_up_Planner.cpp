@@ -1,7 +1,9 @@
 #include "dressup/Makup_up_Planner.h"
 
 #include "kit/ScreenKit.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
+#include "state/LevelTable.h"
+#include "state/StoredKeys.h"
 
 namespace {
 
@@ -10,7 +12,7 @@ using itempanel::FigurePart;
 const itempanel::ItemPanelDef& table() {
   static const itempanel::ItemPanelDef def{
       .className = "Makup_up_Planner",
-      .level = 1,
+      .level = levels::numberOf("Makup_up_Planner"),
       .doneLockNumber = 3,
       .background = "makeup_bg_Planner.png",
       .sidePanel = "makeup_side_panel.png",
@@ -20,7 +22,7 @@ const itempanel::ItemPanelDef& table() {
       .buttonSelectedPattern = "Botam_makup_item_%d_1.png",
       .stripItemPattern = "makup_Planner_panel_%d_%d.png",
       .wornPattern = "makeup_Planner_use_item_%d_%d.png",
-      .lockKeyPattern = "Makeup_Planner_Ad_%d_%d",
+      .lockKeyPattern = stored::kMakeupPlannerLockPattern,
       .categories =
           {
               {&Blush_count_Planner, {286, 655}, {449, 655}},

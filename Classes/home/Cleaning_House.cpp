@@ -10,7 +10,7 @@
 #include "kit/GameHelper.h"
 #include "kit/ScreenKit.h"
 #include "kit/Stage.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
 
 using bv::Vec2;
 

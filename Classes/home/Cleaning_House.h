@@ -15,6 +15,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Types.h"
 #include "kit/LevelFrame.h"
+#include "state/LevelTable.h"
 
 namespace bv {
 class Sprite;
@@ -23,7 +24,7 @@ class GameHelper;
 
 class Cleaning_House : public LevelFrame {
  public:
-  static constexpr int kLevel = 10;
+  static constexpr int kLevel = levels::numberOf("Cleaning_House");
   static constexpr int kDarts = 9;
   static constexpr int kTools = 5;
   // where things out of play wait, hidden

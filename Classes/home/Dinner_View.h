@@ -14,6 +14,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Types.h"
 #include "kit/LevelFrame.h"
+#include "state/LevelTable.h"
 
 namespace bv {
 class ParticleSystem;
@@ -24,7 +25,7 @@ class GameHelper;
 
 class Dinner_View : public LevelFrame {
  public:
-  static constexpr int kLevel = 11;
+  static constexpr int kLevel = levels::numberOf("Dinner_View");
   static constexpr int kDishes = 8;
   // the selection value of the second glass
   static constexpr int kSecondGlass = 101;

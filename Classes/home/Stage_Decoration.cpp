@@ -9,7 +9,8 @@
 #include "kit/GameHelper.h"
 #include "kit/ScreenKit.h"
 #include "kit/Stage.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
+#include "state/LevelTable.h"
 
 namespace {
 
@@ -101,7 +102,10 @@ bool Stage_Decoration::startGated(const bv::Node& node) {
 }
 
 bool Stage_Decoration::init() {
-  if (!beginLevel({.level = 8, .family = LevelFamily::Activity, .doneX = 582})) return false;
+  if (!beginLevel({.level = levels::numberOf("Stage_Decoration"),
+                   .family = LevelFamily::Activity,
+                   .doneX = 582}))
+    return false;
 
   sand = addSeaside(*this);
 

@@ -7,7 +7,8 @@
 #include "engine/services/Log.h"
 #include "kit/GameHelper.h"
 #include "kit/ScreenKit.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
+#include "state/LevelTable.h"
 
 namespace {
 
@@ -38,7 +39,10 @@ std::string Wedding_View::bridePicture(int dressCount) {
 }
 
 bool Wedding_View::init() {
-  if (!beginLevel({.level = 9, .family = LevelFamily::Activity, .doneX = 582})) return false;
+  if (!beginLevel({.level = levels::numberOf("Wedding_View"),
+                   .family = LevelFamily::Activity,
+                   .doneX = 582}))
+    return false;
 
   sand = Stage_Decoration::addSeaside(*this);
 

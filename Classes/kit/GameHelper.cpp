@@ -1,11 +1,11 @@
 #include "kit/GameHelper.h"
 
 #include "engine/core/Action.h"
-#include "engine/services/Services.h"
 #include "engine/media/ParticleSystem.h"
 #include "engine/render/Sprite.h"
+#include "engine/services/Services.h"
 #include "kit/ScreenKit.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
 
 namespace {
 

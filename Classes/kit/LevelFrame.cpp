@@ -6,19 +6,21 @@
 #include "engine/render/Sprite.h"
 #include "engine/services/Log.h"
 #include "kit/GameHelper.h"
+#include "kit/Leaving.h"
 #include "kit/NativeBridge.h"
 #include "kit/ScreenKit.h"
 #include "kit/SettingPanel.h"
 #include "kit/Stage.h"
-#include "shell/Globals.h"
-#include "shell/Loading_Screen.h"
+#include "state/Globals.h"
+#include "state/LevelTable.h"
+#include "state/StoredKeys.h"
 
 LevelFrame::LevelFrame() = default;
 LevelFrame::~LevelFrame() = default;
 
 bool LevelFrame::beginLevel(LevelFrameDef def) {
-  if (def.level < 1 || def.level > 11) {
-    bv::logf("LevelFrame: level %d is not one of 1..11", def.level);
+  if (!levels::isLevel(def.level)) {
+    bv::logf("LevelFrame: level %d is not one of %d..%d", def.level, levels::kFirst, levels::kLast);
     return false;
   }
   def_ = def;
@@ -118,7 +120,7 @@ void LevelFrame::next_View() { leaveLevel(0.5); }
 void LevelFrame::leaveLevel(double fadeSeconds) {
   // a second request in the same frame (the panel and the scene answering one back key) is
   // ignored by the director, so the loading screen is entered once
-  if (bv::Director* d = kit::director()) d->replaceScene(Loading_Screen::createScene(), fadeSeconds);
+  kit::leaveLevel(fadeSeconds);
 }
 
 bool LevelFrame::departAfter(double delay, double fadeSeconds, const char* key) {
@@ -130,11 +132,11 @@ bool LevelFrame::departAfter(double delay, double fadeSeconds, const char* key) 
 }
 
 void LevelFrame::recordCompletion(bool store) {
-  if (def_.level < 1 || def_.level > 11) return;  // beginLevel refused it already
+  if (!levels::isLevel(def_.level)) return;  // beginLevel refused it already
   Is_Level_Complated[def_.level] = 1;
   if (!store) return;
   char key[32];
-  std::snprintf(key, sizeof key, "Level_Complated_%d", def_.level);
+  std::snprintf(key, sizeof key, stored::kLevelCompletedPattern, def_.level);
   NativeBridge::SetPrefsInt(key, 1);
 }
 

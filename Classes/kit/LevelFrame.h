@@ -9,7 +9,8 @@
 // A level derives from LevelFrame and builds itself between the two frame calls:
 //
 //   bool Spa_View::init() {
-//     if (!beginLevel({.level = 3, .family = LevelFamily::Activity})) return false;
+//     if (!beginLevel({.level = levels::numberOf("Spa_View"), .family = LevelFamily::Activity}))
+//       return false;
 //     ... content into container(), helpers through addHelper() ...
 //     endLevel();  // panel, Done button, bottom strip
 //     return true;
@@ -37,7 +38,7 @@ class SettingPanel;
 enum class LevelFamily { Activity, ItemPanel };
 
 struct LevelFrameDef {
-  int level = 0;                                // 1..11: entry of Is_Level_Complated
+  int level = 0;                                // a number of levels::kRows
   LevelFamily family = LevelFamily::Activity;
   float doneX = 575;                            // design x of the Done button: 575 for the spa and
                                                 // item-panel scenes, 582 for the other four

@@ -2,7 +2,7 @@
 
 #include "engine/core/Director.h"
 #include "kit/HostInterface.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/Director.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
 
 namespace kit {
 

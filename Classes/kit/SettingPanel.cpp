@@ -3,10 +3,10 @@
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
 #include "engine/media/Menu.h"
+#include "kit/AudioSwitches.h"
+#include "kit/Leaving.h"
 #include "kit/ScreenKit.h"
-#include "shell/AppDelegate.h"
-#include "shell/Globals.h"
-#include "shell/Loading_Screen.h"
+#include "state/Globals.h"
 
 namespace {
 
@@ -42,9 +42,7 @@ SettingPanel::SettingPanel() = default;
 bool SettingPanel::init() {
   scheduleOnce([this] { enableKeypad(); }, 1.0, kEnableKeypadKey);
   // the listener is never switched off: every level leaves by the back key through here
-  keys_ = kit::makeBackKeyListener([] {
-    if (bv::Director* d = kit::director()) d->replaceScene(Loading_Screen::createScene(), kBackFade);
-  });
+  keys_ = kit::makeBackKeyListener([] { kit::leaveLevel(kBackFade); });
   addListener(keys_);
 
   open_ = 0;
@@ -153,14 +151,14 @@ void SettingPanel::openPanel() {
 void SettingPanel::toggleSound(bv::MenuItem* button) {
   if (isMusicOn) {
     setButtonPicture(button, kSoundOffPicture);
-    AppDelegate::setMusicStatus(0);
-    AppDelegate::setSoundStatus(0);
+    kit::setMusicStatus(0);
+    kit::setSoundStatus(0);
   } else {
     // the tap sound starts before the effects volume comes back
     kit::playEffect("Tap_Sound.mp3");
     setButtonPicture(button, kSoundOnPicture);
-    AppDelegate::setMusicStatus(1);
-    AppDelegate::setSoundStatus(1);
+    kit::setMusicStatus(1);
+    kit::setSoundStatus(1);
   }
 }
 
@@ -181,7 +179,7 @@ void SettingPanel::enableAll() {
 }
 
 void SettingPanel::navigationLevel() {
-  if (bv::Director* d = kit::director()) d->replaceScene(Loading_Screen::createScene());
+  kit::leaveLevel();
 }
 
 void SettingPanel::enableKeypad() {}

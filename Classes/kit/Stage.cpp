@@ -8,7 +8,7 @@
 #include "engine/core/DrawList.h"
 #include "engine/render/Sprite.h"
 #include "kit/ScreenKit.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
 
 namespace kit {
 

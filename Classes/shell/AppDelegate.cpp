@@ -3,17 +3,16 @@
 #include <utility>
 
 #include "ads/NativeAdNetwork.h"
+#include "kit/AudioSwitches.h"
+#include "kit/Leaving.h"
 #include "kit/NativeBridge.h"
 #include "shell/FirstLaunch.h"
-#include "shell/Globals.h"
+#include "shell/Loading_Screen.h"
 #include "shell/SplashScreen.h"
+#include "state/Globals.h"
+#include "state/StoredKeys.h"
 
 namespace {
-
-bv::Audio* audio() {
-  bv::Director* d = bv::Director::current();
-  return d ? d->services().audio : nullptr;
-}
 
 // visible heights above this many design units count as a long portrait screen
 constexpr float kLongScreenHeight = 1136 + 35;
@@ -21,7 +20,10 @@ constexpr float kLongScreenTopShift = 38.0f;
 
 }  // namespace
 
-AppDelegate::AppDelegate(bv::Director& director) : director_(director) {}
+AppDelegate::AppDelegate(bv::Director& director) : director_(director) {
+  // the kit leaves a level for the loading screen without knowing the shell
+  kit::setLeavingScene(&Loading_Screen::createScene);
+}
 
 AppDelegate::~AppDelegate() {
   director_.onSceneEntered = nullptr;
@@ -84,17 +86,17 @@ bool AppDelegate::applicationDidFinishLaunching() {
   director_.makeCurrent();
   fitScreen();
 
-  NativeBridge::SetPrefsFloat("AdScaleRatio", 1.0f);
-  NativeBridge::SetPrefsFloat("AdScale", 1.0f);
+  NativeBridge::SetPrefsFloat(stored::kAdScaleRatio, 1.0f);
+  NativeBridge::SetPrefsFloat(stored::kAdScale, 1.0f);
   // every screen entered while a banner shows leaves room for it, not only the one that was
   // running when the banner's height came
   director_.onSceneEntered = [](bv::Scene& scene) { NativeAdNetwork::applyViewScale(scene); };
 
-  if (!NativeBridge::GetPrefsBool("isGameLaunchFirstTime")) game::writeFirstLaunchDefaults();
+  if (!NativeBridge::GetPrefsBool(stored::kLaunchedBefore)) game::writeFirstLaunchDefaults();
 
-  isMusicOn = NativeBridge::GetPrefsBool("isMusicOn");
+  isMusicOn = NativeBridge::GetPrefsBool(stored::kMusicOn);
   setMusicStatus(isMusicOn ? 1 : 0);
-  isSoundOn = NativeBridge::GetPrefsBool("isSoundOn");
+  isSoundOn = NativeBridge::GetPrefsBool(stored::kSoundOn);
   setSoundStatus(isSoundOn ? 1 : 0);
 
   if (game::firstSceneFactory) {
@@ -124,17 +126,9 @@ void AppDelegate::applicationWillEnterForeground() {
   }
 }
 
-void AppDelegate::setMusicStatus(float value) {
-  isMusicOn = value != 0;
-  NativeBridge::SetPrefsBool("isMusicOn", isMusicOn);
-  if (bv::Audio* a = audio()) a->setMusicVolume(isMusicOn ? 0.35f : 0.0f);
-}
+void AppDelegate::setMusicStatus(float value) { kit::setMusicStatus(value); }
 
-void AppDelegate::setSoundStatus(float value) {
-  isSoundOn = value != 0;
-  NativeBridge::SetPrefsBool("isSoundOn", isSoundOn);
-  if (bv::Audio* a = audio()) a->setEffectsVolume(isSoundOn ? 0.5f : 0.0f);
-}
+void AppDelegate::setSoundStatus(float value) { kit::setSoundStatus(value); }
 
 namespace game {
 

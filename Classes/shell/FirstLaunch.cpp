@@ -5,6 +5,7 @@
 
 #include "engine/core/Director.h"
 #include "kit/NativeBridge.h"
+#include "state/StoredKeys.h"
 
 namespace game {
 
@@ -22,11 +23,6 @@ std::string format(const char* pattern, int a) {
   return buf;
 }
 
-// the item-lock families of the five item-panel scenes
-constexpr const char* kLockPatterns[] = {"Makeup_Ad_%d_%d", "Makeup_Planner_Ad_%d_%d",
-                                         "Dressup_Ad_%d_%d", "Dressup_Planner_Ad_%d_%d",
-                                         "Boy_Dressup_Ad_%d_%d"};
-
 }  // namespace
 
 void writeFirstLaunchDefaults() {
@@ -36,19 +32,21 @@ void writeFirstLaunchDefaults() {
   // leave a marked installation with every item locked
   if (store) store->beginBatch();
 
-  NativeBridge::SetPrefsBool("isGameLaunchFirstTime", true);
-  NativeBridge::SetPrefsBool("isMusicOn", true);
-  NativeBridge::SetPrefsBool("isSoundOn", true);
-  NativeBridge::SetPrefsBool("Is_Hint_First_Time", false);
+  NativeBridge::SetPrefsBool(stored::kLaunchedBefore, true);
+  NativeBridge::SetPrefsBool(stored::kMusicOn, true);
+  NativeBridge::SetPrefsBool(stored::kSoundOn, true);
+  NativeBridge::SetPrefsBool(stored::kHintFirstTime, false);
   for (int c = 1; c <= 21; ++c) {
     for (int i = 1; i <= 21; ++i) {
       // key 1 (the remove button) and the even keys (the odd items) start free
       bool free = i == 1 || i % 2 == 0;
-      for (const char* pattern : kLockPatterns) NativeBridge::SetPrefsBool(format(pattern, c, i), free);
+      for (const char* pattern : stored::kItemLockPatterns)
+        NativeBridge::SetPrefsBool(format(pattern, c, i), free);
     }
   }
   if (store) store->flush();
-  for (int n = 1; n <= 15; ++n) NativeBridge::SetPrefsInt(format("Level_Complated_%d", n), 0);
+  for (int n = 1; n <= stored::kLevelCompletedKeys; ++n)
+    NativeBridge::SetPrefsInt(format(stored::kLevelCompletedPattern, n), 0);
 
   if (store) store->commitBatch();
 }

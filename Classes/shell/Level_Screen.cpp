@@ -13,24 +13,11 @@
 #include "kit/GameHelper.h"
 #include "kit/ScreenKit.h"
 #include "kit/Stage.h"
-#include "shell/Globals.h"
 #include "shell/Levels.h"
 #include "shell/Main_Screen.h"
+#include "state/Globals.h"
 
 namespace {
-
-struct TokenPlace {
-  bv::Vec2 position;  // map units
-  bv::Vec2 badgeAt;   // fraction of the token's size
-};
-
-// level 1 at the bottom, level 11 at the top
-constexpr TokenPlace kTokens[Level_Screen::kLevels] = {
-    {{503, 234}, {0.75f, 0.70f}},  {{152, 361}, {0.77f, 0.78f}},  {{499, 520}, {0.60f, 0.50f}},
-    {{145, 691}, {0.88f, 0.60f}},  {{490, 873}, {0.88f, 0.90f}},  {{146, 1112}, {0.67f, 0.75f}},
-    {{476, 1298}, {0.98f, 0.92f}}, {{148, 1512}, {0.85f, 0.67f}}, {{498, 1707}, {0.70f, 0.79f}},
-    {{147, 1956}, {0.79f, 0.81f}}, {{467, 2088}, {0.89f, 0.91f}},
-};
 
 constexpr float kEffectsGlobalZ = 2000;
 constexpr double kScrollInSeconds = 1.25;
@@ -103,11 +90,11 @@ bool Level_Screen::init() {
   // 6. the tokens; the map pictures are centred on the visible area, so the tokens follow
   // them by the same horizontal offset (0 on phones)
   const float tokenShift = kit::centringOffset().x;
-  for (int n = 1; n <= kLevels; ++n) {
-    const TokenPlace& place = kTokens[n - 1];
+  for (int n = levels::kFirst; n <= levels::kLast; ++n) {
+    const LevelRow& place = levels::row(n);
     auto token = bv::Sprite::create(numbered("level_case_%d.png", n));
     token->setTag(kTokenTagBase + n);
-    token->setPosition(place.position.x + tokenShift, place.position.y);
+    token->setPosition(place.tokenAt.x + tokenShift, place.tokenAt.y);
     const bv::Size size = token->getContentSize();
     const bv::Vec2 middle{size.width * 0.5f, size.height * 0.5f};
 
@@ -115,23 +102,23 @@ bool Level_Screen::init() {
     badge->setVisible(false);
     badge->setPosition(size.width * place.badgeAt.x, size.height * place.badgeAt.y);
     badge->runAction(badgeLoop);
-    badges_[n - 1] = badge.get();
+    badges_[n - levels::kFirst] = badge.get();
     token->addChild(badge);
 
     auto selected = bv::ParticleSystem::create("Level_Particle.plist");
     selected->setPosition(middle);
     selected->setGlobalZOrder(kEffectsGlobalZ);
-    selected_[n - 1] = selected.get();
+    selected_[n - levels::kFirst] = selected.get();
     token->addChild(selected);
     selected->stop();
 
     auto sparkle = bv::ParticleSystem::create("nail_one_partical.plist");
     sparkle->setPosition(middle);
     sparkle->setGlobalZOrder(kEffectsGlobalZ);
-    sparkles_[n - 1] = sparkle.get();
+    sparkles_[n - levels::kFirst] = sparkle.get();
     token->addChild(sparkle);
 
-    tokens_[n - 1] = token.get();
+    tokens_[n - levels::kFirst] = token.get();
     scroll_->addToContent(token);
   }
 
@@ -140,9 +127,9 @@ bool Level_Screen::init() {
   scroll_->setContentOffsetInDuration({0, 0}, kScrollInSeconds);
 
   // 8, 9. the level chosen last, and the badges of this run
-  if (Which_Level >= 1 && Which_Level <= kLevels) selected_[Which_Level - 1]->start();
-  for (int n = 1; n <= kLevels; ++n)
-    if (Is_Level_Complated[n] == 1) badges_[n - 1]->setVisible(true);
+  if (levels::isLevel(Which_Level)) selected_[Which_Level - levels::kFirst]->start();
+  for (int n = levels::kFirst; n <= levels::kLast; ++n)
+    if (Is_Level_Complated[n] == 1) badges_[n - levels::kFirst]->setVisible(true);
 
   // 10. the home button
   auto home = bv::MenuItem::create("PA_Btn_Home.png", "PA_Btn_Home.png",
@@ -165,15 +152,15 @@ bool Level_Screen::init() {
 }
 
 bv::Sprite* Level_Screen::token(int n) const {
-  return n >= 1 && n <= kLevels ? tokens_[n - 1] : nullptr;
+  return levels::isLevel(n) ? tokens_[n - levels::kFirst] : nullptr;
 }
 
 bv::Sprite* Level_Screen::badge(int n) const {
-  return n >= 1 && n <= kLevels ? badges_[n - 1] : nullptr;
+  return levels::isLevel(n) ? badges_[n - levels::kFirst] : nullptr;
 }
 
 bv::ParticleSystem* Level_Screen::selectedEffect(int n) const {
-  return n >= 1 && n <= kLevels ? selected_[n - 1] : nullptr;
+  return levels::isLevel(n) ? selected_[n - levels::kFirst] : nullptr;
 }
 
 void Level_Screen::Navigate() {
@@ -201,8 +188,8 @@ void Level_Screen::onTouchUp(const bv::Touch& touch) {
   const bv::Size view = scroll_->getViewSize();
   if (!bv::Rect(0, 0, view.width, view.height).containsPoint(at)) return;
   const bv::Vec2 onMap = at - scroll_->getContentOffset();
-  for (int n = 1; n <= kLevels; ++n) {
-    if (tokens_[n - 1]->getBoundingBox().containsPoint(onMap)) {
+  for (int n = levels::kFirst; n <= levels::kLast; ++n) {
+    if (tokens_[n - levels::kFirst]->getBoundingBox().containsPoint(onMap)) {
       chooseLevel(n);
       return;
     }
@@ -212,9 +199,9 @@ void Level_Screen::onTouchUp(const bv::Touch& touch) {
 void Level_Screen::chooseLevel(int n) {
   set_touch_off(0.3f);
   GameHelper::Tap_sound();
-  GameHelper::Scale_in_out_once(tokens_[n - 1]);
+  GameHelper::Scale_in_out_once(tokens_[n - levels::kFirst]);
   Which_Level = n;
-  selected_[n - 1]->start();
+  selected_[n - levels::kFirst]->start();
   scheduleOnce([this] { Navigate(); }, 0.3, "Navigate");
 }
 

@@ -10,6 +10,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Types.h"
+#include "state/LevelTable.h"
 
 namespace bv {
 class MenuItem;
@@ -21,7 +22,7 @@ class GameHelper;
 
 class Level_Screen : public bv::Layer {
  public:
-  static constexpr int kLevels = 11;
+  static constexpr int kLevels = levels::kCount;
   static constexpr float kMapHeight = 2272;
   static constexpr int kTokenTagBase = 100;  // token of level n has tag 100 + n
   static constexpr int kHomeTag = 999;
@@ -45,7 +46,7 @@ class Level_Screen : public bv::Layer {
 
   // --- what tests and tools look at ---
   bv::ScrollView* scrollView() const { return scroll_; }
-  // level n = 1..11
+  // level n = levels::kFirst..kLast
   bv::Sprite* token(int n) const;
   bv::Sprite* badge(int n) const;
   bv::ParticleSystem* selectedEffect(int n) const;

@@ -16,21 +16,32 @@
 
 namespace {
 
+consteval LevelEntry scene(const char* sceneClass, LevelFamily family, LevelSceneFactory factory) {
+  return {levels::numberOf(sceneClass), sceneClass, family, factory};
+}
+
 // one row per level, in level order
 constexpr LevelEntry kLevels[] = {
-    {1, "Makup_up_Planner", LevelFamily::ItemPanel, &Makup_up_Planner::createScene},
-    {2, "Dressup_View_Planner", LevelFamily::ItemPanel, &Dressup_View_Planner::createScene},
-    {3, "Spa_View", LevelFamily::Activity, &Spa_View::createScene},
-    {4, "Makup_up", LevelFamily::ItemPanel, &Makup_up::createScene},
-    {5, "Dressup_View", LevelFamily::ItemPanel, &Dressup_View::createScene},
-    {6, "Boy_Spa", LevelFamily::Activity, &Boy_Spa::createScene},
-    {7, "Boy_Dressup_View", LevelFamily::ItemPanel, &Boy_Dressup_View::createScene},
-    {8, "Stage_Decoration", LevelFamily::Activity, &Stage_Decoration::createScene},
-    {9, "Wedding_View", LevelFamily::Activity, &Wedding_View::createScene},
-    {10, "Cleaning_House", LevelFamily::Activity, &Cleaning_House::createScene},
-    {11, "Dinner_View", LevelFamily::Activity, &Dinner_View::createScene},
+    scene("Makup_up_Planner", LevelFamily::ItemPanel, &Makup_up_Planner::createScene),
+    scene("Dressup_View_Planner", LevelFamily::ItemPanel, &Dressup_View_Planner::createScene),
+    scene("Spa_View", LevelFamily::Activity, &Spa_View::createScene),
+    scene("Makup_up", LevelFamily::ItemPanel, &Makup_up::createScene),
+    scene("Dressup_View", LevelFamily::ItemPanel, &Dressup_View::createScene),
+    scene("Boy_Spa", LevelFamily::Activity, &Boy_Spa::createScene),
+    scene("Boy_Dressup_View", LevelFamily::ItemPanel, &Boy_Dressup_View::createScene),
+    scene("Stage_Decoration", LevelFamily::Activity, &Stage_Decoration::createScene),
+    scene("Wedding_View", LevelFamily::Activity, &Wedding_View::createScene),
+    scene("Cleaning_House", LevelFamily::Activity, &Cleaning_House::createScene),
+    scene("Dinner_View", LevelFamily::Activity, &Dinner_View::createScene),
 };
-static_assert(std::size(kLevels) == levels::kLast - levels::kFirst + 1);
+static_assert(std::size(kLevels) == std::size(levels::kRows), "a scene for every level");
+
+consteval bool inTableOrder() {
+  for (size_t i = 0; i < std::size(kLevels); ++i)
+    if (kLevels[i].number != levels::kRows[i].number) return false;
+  return true;
+}
+static_assert(inTableOrder(), "the scenes in the order of the level table");
 
 }  // namespace
 
@@ -39,7 +50,7 @@ namespace levels {
 std::span<const LevelEntry> table() { return kLevels; }
 
 const LevelEntry* find(int number) {
-  if (number < kFirst || number > kLast) return nullptr;
+  if (!isLevel(number)) return nullptr;
   const LevelEntry& row = kLevels[number - kFirst];
   return row.number == number ? &row : nullptr;
 }

@@ -72,7 +72,7 @@ bool Loading_Screen::init() {
 
   bv::LabelStyle countStyle = noticeStyle;
   countStyle.size = 60;
-  auto countdown = bv::Label::create("3", countStyle);
+  auto countdown = bv::Label::create(std::to_string(kCountFrom), countStyle);
   countdown->setPosition(320, 568 - notice->getContentSize().height);
   countdown_ = countdown.get();
   overlay->addChild(countdown);
@@ -82,8 +82,9 @@ bool Loading_Screen::init() {
   strip->setPosition(kit::visiblePoint(320, 8));
   addChild(strip, 1000);
 
-  scheduleOnce([this] { countTo(2); }, 1.0, "count2");
-  scheduleOnce([this] { countTo(1); }, 2.0, "count1");
+  // a digit a second down to the advert, which shows 0
+  for (int n = kCountFrom - 1; n >= 1; --n)
+    scheduleOnce([this, n] { countTo(n); }, kCountFrom - n, "count" + std::to_string(n));
   scheduleOnce([this] { showAd(); }, kAdAt, "showAd");
   scheduleOnce([this] { gotoMap(); }, kBreakSeconds, "gotoMap");
   return true;

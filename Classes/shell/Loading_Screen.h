@@ -19,6 +19,9 @@ class Loading_Screen : public bv::Layer {
   static constexpr double kBreakSeconds = 4.0;
   static constexpr double kAdAt = 3.0;
   static constexpr double kMapFade = 0.25;
+  // the countdown's first digit: whole seconds to the advert
+  static constexpr int kCountFrom = static_cast<int>(kAdAt);
+  static_assert(kCountFrom == kAdAt, "the countdown counts whole seconds to the advert");
 
   static bv::Ptr<bv::Scene> createScene();
   Loading_Screen();

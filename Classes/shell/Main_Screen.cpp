@@ -12,9 +12,9 @@
 #include "kit/ScreenKit.h"
 #include "kit/Stage.h"
 #include "shell/AppDelegate.h"
-#include "shell/BuildConfig.h"
-#include "shell/Globals.h"
 #include "shell/Loading_Screen.h"
+#include "state/BuildConfig.h"
+#include "state/Globals.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include "engine/render/Sprite.h"
 #include "kit/ScreenKit.h"
 #include "kit/Stage.h"
-#include "shell/BuildConfig.h"
-#include "shell/Globals.h"
 #include "shell/Main_Screen.h"
+#include "state/BuildConfig.h"
+#include "state/Globals.h"
 
 bv::Ptr<bv::Scene> SplashScreen::createScene() { return kit::sceneWith<SplashScreen>(); }
 

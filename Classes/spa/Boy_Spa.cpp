@@ -1,6 +1,7 @@
 #include "spa/Boy_Spa.h"
 
 #include "kit/ScreenKit.h"
+#include "state/LevelTable.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ constexpr bv::Vec2 kHighStamp{-30, 80};
 const spa::SpaDef& table() {
   static const spa::SpaDef def{
       .className = "Boy_Spa",
-      .level = 6,
+      .level = levels::numberOf("Boy_Spa"),
 
       .background = "BS_Bg.png",
       .face = "BS_Char.png",

@@ -13,8 +13,9 @@
 #include "kit/NativeBridge.h"
 #include "kit/ScreenKit.h"
 #include "kit/Stage.h"
-#include "shell/Globals.h"
 #include "spa/SpaUtil.h"
+#include "state/Globals.h"
+#include "state/StoredKeys.h"
 
 using bv::Vec2;
 using spa::format1;
@@ -346,7 +347,7 @@ void SpaScene::resetTexture() {
   faceTexture->end();
 
   // an unset or broken value (0 or less) would flatten the scene: only a real squeeze returns
-  float adScale = NativeBridge::GetPrefsFloat("AdScale");
+  float adScale = NativeBridge::GetPrefsFloat(stored::kAdScale);
   if (scene && adScale > 0.0f && adScale < 1.0f) scene->setScaleY(adScale);
   container()->setPosition(kit::centringOffset());
 }

@@ -1,6 +1,7 @@
 #include "spa/Spa_View.h"
 
 #include "kit/ScreenKit.h"
+#include "state/LevelTable.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ constexpr bv::Vec2 kLifted{0, 75};
 const spa::SpaDef& table() {
   static const spa::SpaDef def{
       .className = "Spa_View",
-      .level = 3,
+      .level = levels::numberOf("Spa_View"),
 
       .background = "Spa_Bg.png",
       .face = "Spa_Char.png",

@@ -15,8 +15,8 @@
 #include "app/headless/autoplay/Autoplay.h"
 #include "app/host/SimulatedHost.h"
 #include "engine/services/Content.h"
-#include "shell/Globals.h"
 #include "shell/Levels.h"
+#include "state/Globals.h"
 
 namespace app {
 
@@ -213,9 +213,9 @@ int runHeadless(const Options& o) {
     std::printf("autoplay at %dx%d:\n", o.width, o.height);
     for (auto& line : r.report) std::printf("  %s\n", line.c_str());
     for (auto& line : driver.notes()) std::printf("  note: %s\n", line.c_str());
-    std::printf("autoplay %s: %d of 11 levels finished, %d badges on the map, %.1f s of play\n",
-                r.ok ? "finished" : "did not finish", r.levelsFinished, r.badgesShown,
-                game.director().time());
+    std::printf("autoplay %s: %d of %d levels finished, %d badges on the map, %.1f s of play\n",
+                r.ok ? "finished" : "did not finish", r.levelsFinished, levels::kCount,
+                r.badgesShown, game.director().time());
     if (!r.ok) code = 1;
   }
 

@@ -10,16 +10,16 @@
 #include <sstream>
 #include <vector>
 
+#include "ads/HostCallbacks.h"
 #include "app/GameApp.h"
 #include "app/headless/StoreJournal.h"
 #include "app/headless/TreeDump.h"
 #include "app/headless/autoplay/Autoplay.h"
 #include "app/host/RecordingHost.h"
 #include "app/host/SimulatedHost.h"
-#include "kit/HostCallbacks.h"
 #include "kit/HostInterface.h"
-#include "shell/Globals.h"
 #include "shell/Levels.h"
+#include "state/Globals.h"
 
 namespace app {
 
@@ -86,7 +86,7 @@ std::string MonkeyReport::describe() const {
   for (auto& [kind, n] : eventsByKind) out << " " << kind << " " << n;
   out << "\nmonkey: " << sceneVisits.size() << " scenes reached:";
   for (auto& [scene, n] : sceneVisits) out << " " << scene << " x" << n;
-  out << "\nmonkey: levels finished: " << levelsFinished << " of 11\n";
+  out << "\nmonkey: levels finished: " << levelsFinished << " of " << levels::kCount << "\n";
   out << "monkey: " << (ok() ? "the game held up" : "FAILED: " + failure) << "\n";
   return out.str();
 }
@@ -134,7 +134,8 @@ MonkeyReport Monkey::run() {
     frames(1);
   }
   report_.seconds = game_.director().time();
-  for (int n = 1; n <= 11; ++n) report_.levelsFinished += Is_Level_Complated[n] == 1 ? 1 : 0;
+  for (int n = levels::kFirst; n <= levels::kLast; ++n)
+    report_.levelsFinished += Is_Level_Complated[n] == 1 ? 1 : 0;
   return report_;
 }
 

@@ -1,4 +1,5 @@
 #include "app/headless/Script.h"
+#include "state/LevelTable.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -126,8 +127,10 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, S
       return std::nullopt;
     }
     if (c.kind == ScriptCommand::Kind::Level &&
-        (c.numbers[0] != std::floor(c.numbers[0]) || c.numbers[0] < 1 || c.numbers[0] > 11)) {
-      error = {lineNo, "'level' wants a level number from 1 to 11"};
+        (c.numbers[0] != std::floor(c.numbers[0]) || c.numbers[0] < levels::kFirst ||
+         c.numbers[0] > levels::kLast)) {
+      error = {lineNo, "'level' wants a level number from " + std::to_string(levels::kFirst) +
+                           " to " + std::to_string(levels::kLast)};
       return std::nullopt;
     }
     out.push_back(c);

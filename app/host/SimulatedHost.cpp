@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <limits>
 
+#include "ads/HostCallbacks.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/media/Label.h"
-#include "kit/HostCallbacks.h"
 
 namespace app {
 

@@ -5,10 +5,10 @@
 #include <atomic>
 #include <string>
 
+#include "ads/HostCallbacks.h"
 #include "ads/NativeAdNetwork.h"
 #include "app/jni/GameRuntime.h"
-#include "kit/HostCallbacks.h"
-#include "shell/BuildConfig.h"
+#include "state/BuildConfig.h"
 
 using app::jni::GameRuntime;
 

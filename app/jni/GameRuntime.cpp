@@ -16,7 +16,7 @@
 #include "app/jni/JniHost.h"
 #include "engine/core/Director.h"
 #include "shell/AppDelegate.h"
-#include "shell/BuildConfig.h"
+#include "state/BuildConfig.h"
 
 namespace app::jni {
 

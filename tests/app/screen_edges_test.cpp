@@ -16,10 +16,10 @@
 #include "engine/core/Director.h"
 #include "engine/core/DrawList.h"
 #include "engine/render/Compositor.h"
-#include "shell/Globals.h"
 #include "shell/Level_Screen.h"
 #include "shell/Levels.h"
 #include "shell/Loading_Screen.h"
+#include "state/Globals.h"
 
 namespace {
 
@@ -200,7 +200,7 @@ std::vector<Stop> stops() {
       {"loading screen", [](app::GameApp& g) { replace(g, Loading_Screen::createScene()); }, 1.5},
       {"level map", [](app::GameApp& g) { replace(g, Level_Screen::createScene()); }, 2.0},
   };
-  for (int n = 1; n <= 11; ++n)
+  for (int n = levels::kFirst; n <= levels::kLast; ++n)
     all.push_back({"level " + std::to_string(n),
                    [n](app::GameApp& g) {
                      Which_Level = n;

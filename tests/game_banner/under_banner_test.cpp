@@ -19,11 +19,11 @@
 #include "home/Stage_Decoration.h"
 #include "home/Wedding_View.h"
 #include "kit/LevelFrame.h"
-#include "shell/Globals.h"
 #include "shell/Level_Screen.h"
 #include "shell/Levels.h"
 #include "shell/Main_Screen.h"
 #include "spa/SpaScene.h"
+#include "state/Globals.h"
 #include "tests/support/game/GameHarness.h"
 
 namespace {

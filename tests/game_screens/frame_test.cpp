@@ -148,11 +148,12 @@ TEST(LevelFrame, BackKeyEntersTheLoadingScreenOnce) {
     game.h().step(0.5);
     EXPECT_FALSE(game.director().isTransitioning());
     ASSERT_NE(game.layer<Loading_Screen>(), nullptr);
-    // no second passage follows: the loading screen's 4 s count from the fade's start and
-    // the map's 0.25 s fade ends 4.25 s after the key
+    // no second passage follows: the loading screen's break counts from the fade's start and
+    // the map's fade ends the break and the fade after the key
     game.stepUntilSceneIsNot("Loading_Screen", 5.0);
     EXPECT_EQ(game.sceneName(), "Level_Screen");
-    EXPECT_NEAR(game.h().time() - pressed, 4.25, 2.5 / 60);
+    EXPECT_NEAR(game.h().time() - pressed, Loading_Screen::kBreakSeconds + Loading_Screen::kMapFade,
+                2.5 / 60);
   }
 }
 

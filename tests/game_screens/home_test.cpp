@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/Sprite.h"
-#include "shell/BuildConfig.h"
 #include "shell/Main_Screen.h"
+#include "state/BuildConfig.h"
 #include "tests/game_screens/ScreensFixture.h"
 
 namespace {

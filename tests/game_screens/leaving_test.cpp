@@ -24,8 +24,8 @@
 #include "engine/services/AudioRecorder.h"
 #include "kit/LevelFrame.h"
 #include "kit/SettingPanel.h"
-#include "shell/Globals.h"
 #include "shell/Levels.h"
+#include "state/Globals.h"
 #include "tests/game_screens/ScreensFixture.h"
 #include "tests/support/game/GameHarness.h"
 

@@ -3,9 +3,9 @@
 
 #include "engine/media/Label.h"
 #include "engine/render/ProgressBar.h"
-#include "shell/BuildConfig.h"
 #include "shell/Loading_Screen.h"
 #include "shell/SplashScreen.h"
+#include "state/BuildConfig.h"
 #include "tests/game_screens/ScreensFixture.h"
 
 namespace {
@@ -137,7 +137,7 @@ TEST(Loading, CountdownAdvertAndMapOnTheSecond) {
     game.h().step(0.05 + 1.0 / 60);
     EXPECT_TRUE(game.director().isTransitioning()) << "the map fades in from 4 s";
     EXPECT_FLOAT_EQ(screen->progressBar()->getPercentage(), 100);
-    game.h().step(0.25);
+    game.h().step(Loading_Screen::kMapFade);
     EXPECT_EQ(game.sceneName(), "Level_Screen");
   }
 }
@@ -164,7 +164,7 @@ TEST(Loading, TouchesAndTheBackKeyChangeNothing) {
   EXPECT_FALSE(game.director().isReplacementPending());
   EXPECT_FALSE(game.director().isTransitioning());
   const double map = game.stepUntilSceneIsNot("Loading_Screen", 5.0);
-  EXPECT_NEAR(map, 4.25, 2.5 / 60);
+  EXPECT_NEAR(map, Loading_Screen::kBreakSeconds + Loading_Screen::kMapFade, 2.5 / 60);
 }
 
 }  // namespace

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "ads/HostCallbacks.h"
 #include "ads/NativeAdNetwork.h"
 #include "engine/core/Scene.h"
-#include "kit/HostCallbacks.h"
 #include "kit/NativeBridge.h"
-#include "shell/BuildConfig.h"
-#include "shell/Globals.h"
+#include "state/BuildConfig.h"
+#include "state/Globals.h"
 #include "tests/game_shell/ShellFixture.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // callbacks: each sets volumes only, never starts or stops a sound.
 #include <gtest/gtest.h>
 
-#include "kit/HostCallbacks.h"
+#include "ads/HostCallbacks.h"
 #include "kit/NativeBridge.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
 #include "tests/game_shell/ShellFixture.h"
 
 namespace {

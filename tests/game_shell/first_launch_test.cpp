@@ -12,7 +12,7 @@
 #include "engine/services/Log.h"
 #include "kit/NativeBridge.h"
 #include "shell/FirstLaunch.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
 #include "tests/game_shell/ShellFixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/NativeBridge.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
 #include "tests/game_shell/ShellFixture.h"
 
 namespace {

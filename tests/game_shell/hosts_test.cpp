@@ -5,7 +5,7 @@
 #include "ads/NativeAdNetwork.h"
 #include "app/host/SimulatedHost.h"
 #include "kit/NativeBridge.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
 #include "tests/game_shell/ShellFixture.h"
 
 namespace {

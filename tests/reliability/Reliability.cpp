@@ -15,7 +15,7 @@
 #include <sstream>
 #include <thread>
 
-#include "shell/Globals.h"
+#include "state/Globals.h"
 
 extern char** environ;
 

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "ads/HostCallbacks.h"
 #include "engine/core/Director.h"
-#include "kit/HostCallbacks.h"
 #include "kit/NativeBridge.h"
 #include "tests/reliability/Reliability.h"
 

@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <random>
 
+#include "ads/HostCallbacks.h"
 #include "app/headless/Monkey.h"
 #include "engine/core/Director.h"
 #include "engine/render/TextureCache.h"
 #include "engine/services/LinkOpener.h"
-#include "kit/HostCallbacks.h"
-#include "shell/BuildConfig.h"
-#include "shell/Globals.h"
+#include "state/BuildConfig.h"
+#include "state/Globals.h"
 #include "tests/reliability/Reliability.h"
 
 // This test binary carries a key of its own, made afresh in every run, in place of the one the

@@ -10,12 +10,12 @@
 #include <random>
 #include <thread>
 
+#include "ads/HostCallbacks.h"
 #include "app/jni/Exports.h"
 #include "app/jni/GameRuntime.h"
 #include "bv_build_settings.h"
 #include "engine/core/Director.h"
-#include "kit/HostCallbacks.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
 #include "tests/reliability/Reliability.h"
 
 

@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <string_view>
 
 #include "app/headless/TreeDump.h"
-#include "shell/Globals.h"
+#include "shell/Level_Screen.h"
+#include "state/Globals.h"
+#include "state/LevelTable.h"
 
 namespace autoplay {
 
@@ -23,10 +26,29 @@ void collect(bv::Node& n, const std::function<bool(bv::Node&)>& pred, std::vecto
   for (auto& c : n.getChildren()) collect(*c, pred, out);
 }
 
+// the level-table row of the scene class, or null (with a line) for a class of no level
+const LevelRow* rowOf(const char* sceneClass) {
+  for (const LevelRow& row : levels::kRows)
+    if (std::string_view(row.sceneClass) == sceneClass) return &row;
+  std::fprintf(stderr, "autoplay: '%s' is not the scene of a level; its player is dropped\n",
+               sceneClass);
+  return nullptr;
+}
+
 }  // namespace
 
-Register::Register(int level, const char* sceneClass, Player player) {
-  registry()[level] = LevelPlayer{level, sceneClass, std::move(player)};
+Register::Register(const char* sceneClass, Player player) {
+  if (const LevelRow* row = rowOf(sceneClass))
+    registry()[row->number] = LevelPlayer{row->number, sceneClass, std::move(player)};
+}
+
+Register::Register(const char* sceneClass, std::function<bool(Driver&, int level)> player) {
+  if (const LevelRow* row = rowOf(sceneClass)) {
+    const int n = row->number;
+    registry()[n] = LevelPlayer{n, sceneClass, [n, player = std::move(player)](Driver& d) {
+                                  return player(d, n);
+                                }};
+  }
 }
 
 const LevelPlayer* playerFor(int level) {
@@ -144,7 +166,7 @@ bool openFromMap(Driver& d, int level) {
   float low = visible.height * 0.1f, high = visible.height * 0.86f;
   float lastY = -1e9f;
   for (int attempt = 0; attempt < 12; ++attempt) {
-    bv::Node* token = d.findTag(100 + level);
+    bv::Node* token = d.findTag(Level_Screen::kTokenTagBase + level);
     if (!token) return false;
     bv::Vec2 c = Driver::center(*token);
     bool stuck = std::fabs(c.y - lastY) < 1;  // the map is at its end: take what we have
@@ -166,8 +188,8 @@ bool openFromMap(Driver& d, int level) {
 
 int badgesOnMap(Driver& d) {
   int shown = 0;
-  for (int n = 1; n <= 11; ++n) {
-    bv::Node* token = d.findTag(100 + n);
+  for (int n = levels::kFirst; n <= levels::kLast; ++n) {
+    bv::Node* token = d.findTag(Level_Screen::kTokenTagBase + n);
     if (!token) continue;
     for (auto& c : token->getChildren())
       if (c->pictureName().rfind("Level_Coplated_Btn_", 0) == 0 && Driver::shown(*c)) {
@@ -222,9 +244,9 @@ Result playWholeGame(Driver& d) {
   }
   say("loading screen passed, level map shown");
 
-  for (int level = 1; level <= 11; ++level) {
+  for (int level = levels::kFirst; level <= levels::kLast; ++level) {
     d.wait(1.6);  // the map's opening scroll
-    if (level == 1) d.shot("04_map_bottom");
+    if (level == levels::kFirst) d.shot("04_map_bottom");
     if (!openFromMap(d, level)) {
       say("level " + std::to_string(level) + ": could not open it from the map");
       continue;
@@ -277,8 +299,9 @@ Result playWholeGame(Driver& d) {
   d.wait(1.6);
   d.shot("05_map_end");
   r.badgesShown = badgesOnMap(d);
-  say("map shows " + std::to_string(r.badgesShown) + " of 11 badges");
-  r.ok = r.levelsFinished == 11 && r.badgesShown == 11;
+  say("map shows " + std::to_string(r.badgesShown) + " of " + std::to_string(levels::kCount) +
+      " badges");
+  r.ok = r.levelsFinished == levels::kCount && r.badgesShown == levels::kCount;
   return r;
 }
 

@@ -70,8 +70,12 @@ class Driver {
 
 using Player = std::function<bool(Driver&)>;
 
+// the player of the level whose scene class is `sceneClass`; its number comes from the level
+// table
 struct Register {
-  Register(int level, const char* sceneClass, Player player);
+  Register(const char* sceneClass, Player player);
+  // a player of several levels, told which one it plays
+  Register(const char* sceneClass, std::function<bool(Driver&, int level)> player);
 };
 
 struct LevelPlayer {

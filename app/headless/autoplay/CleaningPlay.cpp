@@ -7,7 +7,7 @@
 #include "app/headless/autoplay/Autoplay.h"
 #include "engine/render/Sprite.h"
 #include "home/Cleaning_House.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
 
 namespace autoplay {
 namespace {
@@ -70,7 +70,7 @@ bool playCleaning(Driver& d) {
          Is_Level_Complated[Cleaning_House::kLevel] == 1;
 }
 
-Register cleaning(Cleaning_House::kLevel, "Cleaning_House", playCleaning);
+Register cleaning("Cleaning_House", playCleaning);
 
 }  // namespace
 }  // namespace autoplay

@@ -7,7 +7,7 @@
 #include "engine/render/Sprite.h"
 #include "home/Dinner_View.h"
 #include "kit/GameHelper.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
 
 namespace autoplay {
 namespace {
@@ -67,7 +67,7 @@ bool playDinner(Driver& d) {
          Is_Level_Complated[Dinner_View::kLevel] == 1;
 }
 
-Register dinner(Dinner_View::kLevel, "Dinner_View", playDinner);
+Register dinner("Dinner_View", playDinner);
 
 }  // namespace
 }  // namespace autoplay

@@ -8,7 +8,7 @@
 #include "dressup/ItemPanelScene.h"
 #include "engine/media/ScrollView.h"
 #include "engine/render/Sprite.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
 
 namespace autoplay {
 namespace {
@@ -92,11 +92,11 @@ bool playItemPanel(Driver& d, int level) {
   return Is_Level_Complated[level] == 1 && s->doneButton()->isVisible();
 }
 
-Register planner_makeup(1, "Makup_up_Planner", [](Driver& d) { return playItemPanel(d, 1); });
-Register planner_dressup(2, "Dressup_View_Planner", [](Driver& d) { return playItemPanel(d, 2); });
-Register bride_makeup(4, "Makup_up", [](Driver& d) { return playItemPanel(d, 4); });
-Register bride_dressup(5, "Dressup_View", [](Driver& d) { return playItemPanel(d, 5); });
-Register groom_dressup(7, "Boy_Dressup_View", [](Driver& d) { return playItemPanel(d, 7); });
+Register planner_makeup("Makup_up_Planner", playItemPanel);
+Register planner_dressup("Dressup_View_Planner", playItemPanel);
+Register bride_makeup("Makup_up", playItemPanel);
+Register bride_dressup("Dressup_View", playItemPanel);
+Register groom_dressup("Boy_Dressup_View", playItemPanel);
 
 }  // namespace
 }  // namespace autoplay

@@ -10,8 +10,8 @@
 
 #include "app/headless/autoplay/Autoplay.h"
 #include "engine/render/Sprite.h"
-#include "shell/Globals.h"
 #include "spa/SpaScene.h"
+#include "state/Globals.h"
 
 namespace autoplay {
 namespace {
@@ -218,8 +218,8 @@ bool playSpa(Driver& d, int level) {
   return SpaPlayer(d, *s).play();
 }
 
-Register bride_spa(3, "Spa_View", [](Driver& d) { return playSpa(d, 3); });
-Register groom_spa(6, "Boy_Spa", [](Driver& d) { return playSpa(d, 6); });
+Register bride_spa("Spa_View", playSpa);
+Register groom_spa("Boy_Spa", playSpa);
 
 }  // namespace
 }  // namespace autoplay

@@ -6,7 +6,7 @@
 #include "engine/core/Event.h"
 #include "engine/render/Sprite.h"
 #include "home/Stage_Decoration.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
 
 namespace autoplay {
 namespace {
@@ -40,7 +40,7 @@ bool playStage(Driver& d) {
   return Is_Level_Complated[8] == 1 && s->doneButton()->isVisible();
 }
 
-Register stage(8, "Stage_Decoration", playStage);
+Register stage("Stage_Decoration", playStage);
 
 }  // namespace
 }  // namespace autoplay

@@ -6,7 +6,7 @@
 #include "engine/core/Event.h"
 #include "engine/render/Sprite.h"
 #include "home/Wedding_View.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
 
 namespace autoplay {
 namespace {
@@ -41,7 +41,7 @@ bool playWedding(Driver& d) {
   return Is_Level_Complated[9] == 1 && s->doneButton()->isVisible();
 }
 
-Register wedding(9, "Wedding_View", playWedding);
+Register wedding("Wedding_View", playWedding);
 
 }  // namespace
 }  // namespace autoplay

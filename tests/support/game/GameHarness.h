@@ -28,7 +28,7 @@
 #include "engine/services/AudioRecorder.h"
 #include "engine/services/SqliteStore.h"
 #include "shell/AppDelegate.h"
-#include "shell/Globals.h"
+#include "state/Globals.h"
 #include "tests/support/SceneHarness.h"
 
 namespace bvtest {

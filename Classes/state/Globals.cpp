@@ -1,9 +1,9 @@
-#include "shell/Globals.h"
+#include "state/Globals.h"
 
 #include <algorithm>
 
-#include "ads/NativeAdNetwork.h"
-#include "shell/BuildConfig.h"
+#include "state/BuildConfig.h"
+#include "state/LevelTable.h"
 
 bv::Size screenSize{0, 0};
 bv::Size CurscreenSize{0, 0};
@@ -20,6 +20,7 @@ bool isSoundOn = true;
 
 int Which_Level = 1;
 int Is_Level_Complated[15] = {};
+static_assert(levels::kLast < int(std::size(Is_Level_Complated)), "an entry for every level");
 
 int Blush_count, Eyeball_count, Eye_Maskara, Lip_Count, eyeShadow_Count, EyeLine_Count;
 int Earring_count, Necklace_Count, Hair_Count;
@@ -39,6 +40,18 @@ const char* AppActivityPath = game::config::kHostClassPath;
 const char* AppActivityPath1 = game::config::kHostClassPath;
 
 namespace game {
+
+namespace {
+std::vector<void (*)()>& dropsAtReset() {
+  static std::vector<void (*)()> drops;
+  return drops;
+}
+}  // namespace
+
+void onResetGlobals(void (*drop)()) {
+  auto& drops = dropsAtReset();
+  if (drop && std::find(drops.begin(), drops.end(), drop) == drops.end()) drops.push_back(drop);
+}
 
 void resetGlobals() {
   screenSize = {0, 0};
@@ -66,7 +79,7 @@ void resetGlobals() {
   FullAd.clear();
   RewardAd.clear();
   More_Link.clear();
-  NativeAdNetwork::destroyInstance();
+  for (auto drop : dropsAtReset()) drop();
 }
 
 namespace {

@@ -1,4 +1,4 @@
-#include "kit/HostCallbacks.h"
+#include "ads/HostCallbacks.h"
 
 #include <cmath>
 #include <cstdlib>

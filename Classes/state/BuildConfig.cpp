@@ -1,4 +1,4 @@
-#include "shell/BuildConfig.h"
+#include "state/BuildConfig.h"
 
 namespace {
 // kSdkKeyBytes and kSdkKeyLength, generated into the build folder from a setting outside the

@@ -25,7 +25,7 @@ extern bool isMusicOn;
 extern bool isSoundOn;
 
 // --- navigation and progress ---
-extern int Which_Level;                // 1..11, the level last chosen on the map
+extern int Which_Level;                // the level last chosen on the map (state/LevelTable.h)
 extern int Is_Level_Complated[15];     // entry n = 1 once level n is finished in this run
 
 // --- selection memory: 1-based chosen item per category, 0 = nothing ---
@@ -51,9 +51,14 @@ extern const char* AppActivityPath1;
 namespace game {
 // the design size, for the whole run
 inline constexpr bv::Size kDesignSize{640, 1136};
-// every global back to its initial value, and the ad singleton dropped so that its next use
-// builds it afresh from the store (tests start each case from a fresh process state)
+// every global back to its initial value, and every process-wide object registered with
+// onResetGlobals dropped (the ad singleton: its next use builds it afresh from the store), so
+// tests start each case from a fresh process state
 void resetGlobals();
+// `drop` runs at every later resetGlobals. The parts above the state keep their singletons
+// themselves; this lets them be dropped with it without the state knowing them. Registering
+// the same function again changes nothing.
+void onResetGlobals(void (*drop)());
 // every global above by its own name, for the state dump
 bv::Json globalsJson();
 }  // namespace game
