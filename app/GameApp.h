@@ -72,6 +72,7 @@ class GameApp {
   bool setAnswer(const std::string& method, const std::string& word);
   // the frame as the player sees it: game, then the host's overlay
   void draw(bv::Framebuffer& out);
+  const bv::Compositor& compositor() const { return compositor_; }
   // the same frame drawn by another renderer (the GPU's), at the game's size in device pixels,
   // or scaled to width x height (a window smaller than the game's screen)
   bv::FrameReport render(bv::Renderer& renderer, int width = 0, int height = 0);

@@ -5,10 +5,14 @@
 //   .../engine        our compositor as the frame loop uses it: only what changed is redrawn
 //   .../engine_full   our compositor redrawing the whole frame every time
 //   .../cairo         the baseline: the same draw lists drawn with cairo, in full
+// and BM_FrameCopy/<size>: the framebuffer copied once, the memory-speed floor every scene's
+// cost reads against
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "bench/perf_cairo.h"
@@ -76,6 +80,15 @@ void drawFrames(benchmark::State& state, perf::Moment m, int w, int h, Drawer dr
   note(state, r);
 }
 
+void copyFrame(benchmark::State& state, int w, int h) {
+  std::vector<uint32_t> from(size_t(w) * size_t(h), 0xff204060u), to(from.size(), 0);
+  for (auto _ : state) {
+    std::copy(from.begin(), from.end(), to.begin());
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -83,6 +96,10 @@ int main(int argc, char** argv) {
   struct Screen {
     int w, h;
   };
+  for (auto [w, h] : {std::pair{640, 1136}, std::pair{1080, 2340}})
+    benchmark::RegisterBenchmark(
+        ("BM_FrameCopy/" + std::to_string(w) + "x" + std::to_string(h)).c_str(), copyFrame, w, h)
+        ->Unit(benchmark::kMillisecond);
   for (const perf::Moment& m : perf::moments())
     for (Screen s : {Screen{640, 1136}, Screen{1080, 2340}}) {
       std::string base =

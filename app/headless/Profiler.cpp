@@ -1,6 +1,7 @@
 #include "app/headless/Profiler.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +10,7 @@
 
 #include "app/GameApp.h"
 #include "app/headless/TreeDump.h"
+#include "engine/media/Label.h"
 #include "engine/render/TextureCache.h"
 
 namespace app {
@@ -21,6 +23,14 @@ const Profiler::Clock::time_point kProcessStart = Profiler::Clock::now();
 
 double msBetween(Profiler::Clock::time_point a, Profiler::Clock::time_point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// resident bytes now
+size_t residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  size_t pages = 0, resident = 0;
+  if (!(statm >> pages >> resident)) return 0;
+  return resident * size_t(sysconf(_SC_PAGESIZE));
 }
 
 std::string sceneClass(const bv::Scene* scene) {
@@ -96,6 +106,21 @@ void Profiler::frame(double dt) {
   SceneStats& stats = statsFor(sceneClass(shown));
   stats.frameMs.push_back(ms);
   stats.textureBytes = std::max(stats.textureBytes, bv::TextureCache::of(d).byteSize());
+  const bv::Compositor::MemoryUse drawn = game_.compositor().memoryUse();
+  stats.copyBytes = std::max(stats.copyBytes, drawn.copies);
+  stats.backdropBytes = std::max(stats.backdropBytes, drawn.backdrop);
+  if (size_t rss = residentBytes(); rss > peakMemory_.rss) {
+    MemoryFigures& m = peakMemory_;
+    m.rss = rss;
+    m.pictures = bv::TextureCache::of(d).byteSize();
+    m.copies = drawn.copies;
+    m.backdrop = drawn.backdrop;
+    m.scratch = drawn.scratch;
+    m.framebuffer = frame_.pixels.capacity() * 4;
+    m.fonts = bv::FontCache::of(d).byteSize();
+    m.audio = d.services().audio ? d.services().audio->byteSize() : 0;
+    m.scene = stats.name;
+  }
 
   if (!changes_.empty() && changes_.back().open) {
     Change& c = changes_.back();
@@ -111,7 +136,8 @@ Profiler::Figures Profiler::figures() const {
     std::vector<double> sorted = s.frameMs;
     std::sort(sorted.begin(), sorted.end());
     f.scenes.push_back({s.name, sorted.size(), quantile(sorted, 0.5), quantile(sorted, 0.99),
-                        sorted.empty() ? 0 : sorted.back(), s.textureBytes});
+                        sorted.empty() ? 0 : sorted.back(), s.textureBytes, s.copyBytes,
+                        s.backdropBytes});
   }
   for (const auto& c : changes_) {
     ChangeFigures g{c.from, c.to, std::nullopt, c.maxFrameMs};
@@ -121,6 +147,7 @@ Profiler::Figures Profiler::figures() const {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);  // ru_maxrss counts kilobytes on Linux
   f.peakRssMb = double(usage.ru_maxrss) / 1024.0;
+  f.peakMemory = peakMemory_;
   return f;
 }
 
@@ -133,6 +160,8 @@ bv::Json Profiler::toJson(const Figures& f) {
     j.set("p99_ms", rounded(s.p99Ms));
     j.set("max_ms", rounded(s.maxMs));
     j.set("texture_bytes", s.textureBytes);
+    j.set("copy_bytes", s.copyBytes);
+    j.set("backdrop_bytes", s.backdropBytes);
     scenes.set(s.name, std::move(j));
   }
   bv::Json changes = bv::Json::array();
@@ -149,6 +178,22 @@ bv::Json Profiler::toJson(const Figures& f) {
   out.set("scenes", std::move(scenes));
   out.set("scene_changes", std::move(changes));
   out.set("peak_rss_mb", std::round(f.peakRssMb * 10) / 10);
+  const MemoryFigures& m = f.peakMemory;
+  auto mb = [](size_t bytes) { return std::round(double(bytes) / (1 << 20) * 10) / 10; };
+  const size_t known =
+      m.pictures + m.copies + m.backdrop + m.scratch + m.framebuffer + m.fonts + m.audio;
+  bv::Json peak = bv::Json::object();
+  peak.set("rss", mb(m.rss));
+  peak.set("decoded_pictures", mb(m.pictures));
+  peak.set("copies", mb(m.copies));
+  peak.set("backdrop", mb(m.backdrop));
+  peak.set("compositor_scratch", mb(m.scratch));
+  peak.set("framebuffer", mb(m.framebuffer));
+  peak.set("fonts", mb(m.fonts));
+  peak.set("audio", mb(m.audio));
+  peak.set("other", mb(m.rss > known ? m.rss - known : 0));
+  peak.set("scene", m.scene);
+  out.set("peak_memory", std::move(peak));
   return out;
 }
 

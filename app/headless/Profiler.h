@@ -1,15 +1,21 @@
 // The headless runner's profiler (--profile FILE): every frame stepped and drawn, timed on the
 // wall clock, summed up per scene and per scene change.
 //
-// The report is JSON with three keys:
+// The report is JSON with these keys:
 //   scenes         per scene class (the class of the shown scene's layer): frames, median_ms,
-//                  p99_ms, max_ms of step plus draw, and texture_bytes, the most decoded picture
-//                  bytes the texture cache held while the scene was shown
+//                  p99_ms, max_ms of step plus draw, texture_bytes, the most decoded picture
+//                  bytes the texture cache held while the scene was shown, and copy_bytes and
+//                  backdrop_bytes, the most the compositor held in resampled copies and in its
+//                  backdrop
 //   scene_changes  one entry per replacement, in order: from, to, request_to_first_frame_ms
 //                  (from the start of the frame that asked for it to the end of the first frame
 //                  that shows the new scene; for the first scene, from the process's start) and
 //                  max_frame_ms (the longest frame from the request to the end of the fade)
 //   peak_rss_mb    the process's peak resident memory
+//   peak_memory    where the memory went at the frame the resident memory was highest (MB):
+//                  rss, decoded_pictures, copies, backdrop, compositor_scratch, framebuffer,
+//                  fonts, audio (decoded sounds), other (the rest: code, libraries, the
+//                  store, the heap's own slack), and the scene then shown
 //
 // Frames run back to back, except while a scene change is under way: then each frame waits
 // for its slot of the frame interval, as on a device, so pictures decoded on worker threads
@@ -37,6 +43,13 @@ class Profiler {
     size_t frames = 0;
     double medianMs = 0, p99Ms = 0, maxMs = 0;
     size_t textureBytes = 0;
+    size_t copyBytes = 0, backdropBytes = 0;
+  };
+  // bytes, at one frame
+  struct MemoryFigures {
+    size_t rss = 0, pictures = 0, copies = 0, backdrop = 0, scratch = 0, framebuffer = 0,
+           fonts = 0, audio = 0;
+    std::string scene;
   };
   struct ChangeFigures {
     std::string from, to;
@@ -47,6 +60,7 @@ class Profiler {
     std::vector<SceneFigures> scenes;  // in the order they were first shown
     std::vector<ChangeFigures> changes;
     double peakRssMb = 0;
+    MemoryFigures peakMemory;
   };
 
   explicit Profiler(GameApp& game);
@@ -65,6 +79,7 @@ class Profiler {
     std::string name;
     std::vector<double> frameMs;
     size_t textureBytes = 0;
+    size_t copyBytes = 0, backdropBytes = 0;
   };
   struct Change {
     std::string from, to;
@@ -85,6 +100,7 @@ class Profiler {
   const void* lastIncoming_ = nullptr;
   std::string lastRunningName_;
   Clock::time_point lastFrameStart_{};
+  MemoryFigures peakMemory_;
 };
 
 }  // namespace app

@@ -155,20 +155,27 @@ void Director::step(double dt) {
     return;
   }
   if (!(dt >= 0)) dt = 0;
+  dt = std::min(dt, maxFrameTime_);
   // the clocks move first, so whatever happens in this frame is stamped with the time it
   // brings the world to: a call scheduled at 1.25 s reads 1.25, not the frame before
   time_ += dt;
   ++frames_;
   if (services_.audio) services_.audio->advance(dt);
 
+  stage_ = Stage::Posted;
   runPosted();
 
+  stage_ = Stage::Input;
   dispatchInput();
+  stage_ = Stage::Schedules;
   walkActive([dt](Node& n) { n.stepSchedules(dt); });
+  stage_ = Stage::Actions;
   walkActive([dt](Node& n) { n.stepActions(dt); });
+  stage_ = Stage::Updates;
   walkActive([dt](Node& n) {
     if (n.isUpdateScheduled() && n.isRunning()) n.update(static_cast<float>(dt));
   });
+  stage_ = Stage::Closing;
   advanceFade(dt);
   flushReplacement();
   compactActive();
@@ -179,6 +186,7 @@ void Director::step(double dt) {
   } else if (trimCountdown_ > 0 && --trimCountdown_ == 0) {
     for (auto& [key, part] : parts_) part->onScenesReleased();
   }
+  stage_ = Stage::Between;
   if (afterStep) afterStep(*this);
 }
 

@@ -78,8 +78,15 @@ class Director {
   void stopAnimation() { animating_ = false; }
   void startAnimation() { animating_ = true; }
   bool isAnimating() const { return animating_; }
-  // one frame; while the loop is stopped it only runs what was posted to the main thread
+  // one frame; while the loop is stopped it only runs what was posted to the main thread.
+  // A frame advances the world by at most getMaxFrameTime(): after a host stalls (a call, a
+  // slow frame) the game goes on from where it was instead of catching up in one frame.
   void step(double dt);
+  // seconds; 0.1 unless set (six frames at 60 Hz); tests that step long spells at once and
+  // mean it exactly set it higher
+  void setMaxFrameTime(double seconds) { maxFrameTime_ = seconds > 0 ? seconds : kMaxFrameTime; }
+  double getMaxFrameTime() const { return maxFrameTime_; }
+  static constexpr double kMaxFrameTime = 0.1;
   // virtual seconds stepped so far; inside a step, the time that step brings the world to
   double time() const { return time_; }
   uint64_t frameCount() const { return frames_; }
@@ -136,6 +143,11 @@ class Director {
   // --- registry of nodes with schedules or actions (used by Node) ---
   void registerActive(Node* n);
   void unregisterActive(Node* n);
+  // the frame whose schedule (or action) stage first steps work added now: this one while that
+  // stage is still to come, else the next, whichever node the work is on and wherever that
+  // node stands in the registry
+  uint64_t firstScheduleFrame() const { return firstFrameOf(Stage::Schedules); }
+  uint64_t firstActionFrame() const { return firstFrameOf(Stage::Actions); }
   // an observer called after each step (profilers, the driver)
   std::function<void(Director&)> afterStep;
   // called as each scene is entered (first run, replacement, the start of a fade), before its
@@ -184,7 +196,15 @@ class Director {
   float viewScale_ = 1;
   float contentScale_ = 1;
 
+  // where step() is: stages in frame order, Between outside a step
+  enum class Stage { Between, Posted, Input, Schedules, Actions, Updates, Closing };
+  uint64_t firstFrameOf(Stage s) const {
+    return stage_ == Stage::Between || stage_ >= s ? frames_ + 1 : frames_;
+  }
+  Stage stage_ = Stage::Between;
+
   double interval_ = 1.0 / 60.0;
+  double maxFrameTime_ = kMaxFrameTime;
   bool animating_ = true;
   double time_ = 0;
   uint64_t frames_ = 0;

@@ -16,6 +16,7 @@ struct Node::RunningAction {
   std::unique_ptr<ActionRun> run;  // null until the node is in the running scene
   int tag = -1;
   bool done = false;
+  uint64_t firstFrame = 0;  // the director's frame that steps it first
 };
 
 struct Node::Schedule {
@@ -27,6 +28,7 @@ struct Node::Schedule {
   double accumulated = 0;
   bool fired = false;
   bool cancelled = false;
+  uint64_t firstFrame = 0;  // the director's frame that counts time for it first
 };
 
 Ptr<Node> Node::create() { return make<Node>(); }
@@ -186,6 +188,7 @@ void Node::runAction(ActionPtr action, int tag) {
   // off the tree it waits, and starts when the node enters
   if (director_) {
     raw->run = raw->action->start(*this);
+    raw->firstFrame = director_->firstActionFrame();
     director_->registerActive(this);
   }
 }
@@ -210,7 +213,10 @@ void Node::startPendingActions() {
   // index walk: a starting action may run further actions on this node
   for (size_t i = 0; i < actions_.size(); ++i) {
     RunningAction* a = actions_[i].get();
-    if (!a->done && !a->run) a->run = a->action->start(*this);
+    if (!a->done && !a->run) {
+      a->run = a->action->start(*this);
+      a->firstFrame = director_ ? director_->firstActionFrame() : 0;
+    }
   }
 }
 
@@ -220,7 +226,9 @@ void Node::stepActions(double dt) {
   size_t end = actions_.size();
   for (size_t i = 0; i < end && director_; ++i) {
     RunningAction* a = actions_[i].get();
-    if (a->done) continue;
+    // started during this frame's action stage (on any node): it moves from the next frame,
+    // as every other action started then does
+    if (a->done || a->firstFrame > director_->frameCount()) continue;
     if (!a->run) a->run = a->action->start(*this);
     double remaining = dt;
     stepping_ = a;
@@ -242,6 +250,7 @@ void Node::addSchedule(std::unique_ptr<Schedule> s) {
     for (auto& old : schedules_)
       if (old->key == s->key) old->cancelled = true;
   }
+  if (director_) s->firstFrame = director_->firstScheduleFrame();
   schedules_.push_back(std::move(s));
   flushFinished();
   if (director_) director_->registerActive(this);
@@ -300,7 +309,8 @@ void Node::stepSchedules(double dt) {
   size_t end = schedules_.size();
   for (size_t i = 0; i < end && director_; ++i) {
     Schedule* s = schedules_[i].get();
-    if (s->cancelled) continue;
+    // added during this frame's schedule stage: its time counts from the next frame
+    if (s->cancelled || s->firstFrame > director_->frameCount()) continue;
     s->accumulated += dt;
     // a long frame may hold several firings of a short interval: each carries the excess on
     while (!s->cancelled && director_) {

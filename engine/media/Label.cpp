@@ -52,6 +52,13 @@ struct FontCache::Impl {
   }
 };
 
+size_t FontCache::byteSize() const {
+  size_t n = 0;
+  for (const auto& [name, font] : impl_->fonts)
+    if (font) n += font->bytes.capacity();
+  return n;
+}
+
 FontCache::FontCache() : impl_(std::make_unique<Impl>()) {
   if (FT_Init_FreeType(&impl_->library)) {
     impl_->library = nullptr;

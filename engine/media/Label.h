@@ -48,6 +48,8 @@ class FontCache final : public DirectorPart {
   static FontCache& of(Director& director);
   FontCache();
   ~FontCache() override;
+  // the bytes of the font files held (FreeType reads the faces from them)
+  size_t byteSize() const;
   struct Impl;
   Impl& impl() { return *impl_; }
 

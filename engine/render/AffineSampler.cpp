@@ -7,6 +7,8 @@
 
 #if defined(__x86_64__)
 #include <immintrin.h>
+#elif defined(__aarch64__)
+#include <arm_neon.h>
 #endif
 
 namespace bv::sampling {
@@ -79,6 +81,10 @@ bool spanOf(double k, double u0, double limit, double& lo, double& hi) {
   hi = std::max(a, b);
   return true;
 }
+
+// v rounded half away from zero, inline (a library call per row segment adds up over the
+// hundreds of particles a frame draws); positions stay far inside int64
+inline int64_t fixed(double v) { return int64_t(v < 0 ? v - 0.5 : v + 0.5); }
 
 struct Segment {
   uint32_t* out;
@@ -359,6 +365,139 @@ bool wideSupported() {
 }
 #endif
 
+#if defined(__aarch64__)
+// four pixels at a time on ARM: the same sums as the one-by-one path, in the same 16-bit halves
+// (two channels a lane) as the x86 path uses, so both give exactly its pixels
+
+// x * a / 255 in each 16-bit half, rounded: (t + (t >> 8)) >> 8 with t = x * a + 128
+inline uint16x8_t scaleNeon(uint16x8_t x, uint16x8_t a) {
+  uint16x8_t t = vmlaq_u16(vdupq_n_u16(0x80), x, a);
+  return vshrq_n_u16(vsraq_n_u16(t, t, 8), 8);
+}
+
+// (x * (128 - w) + y * w) >> 7 as x + ((y - x) * w >> 7), the shift flooring
+inline uint16x8_t mixNeon(uint16x8_t x, uint16x8_t y, uint16x8_t w) {
+  int16x8_t d = vsubq_s16(vreinterpretq_s16_u16(y), vreinterpretq_s16_u16(x));
+  return vreinterpretq_u16_s16(vaddq_s16(vreinterpretq_s16_u16(x),
+                                         vshrq_n_s16(vmulq_s16(d, vreinterpretq_s16_u16(w)),
+                                                     kWeightBits)));
+}
+
+// blue and red, and green and alpha, of each pixel in the halves of its lane
+inline uint16x8_t lowHalves(uint32x4_t p) {
+  return vreinterpretq_u16_u32(vandq_u32(p, vdupq_n_u32(kLow)));
+}
+inline uint16x8_t highHalves(uint32x4_t p) {
+  return vreinterpretq_u16_u32(vandq_u32(vshrq_n_u32(p, 8), vdupq_n_u32(kLow)));
+}
+inline uint32x4_t joined(uint16x8_t rb, uint16x8_t ag) {
+  return vorrq_u32(vreinterpretq_u32_u16(rb), vshlq_n_u32(vreinterpretq_u32_u16(ag), 8));
+}
+
+// `s` (strength applied) blended onto the target's pixels `d`
+inline uint32x4_t blendNeon(uint32x4_t s, uint32x4_t d, Blend blend) {
+  if (blend == Blend::Add)
+    return vreinterpretq_u32_u8(vqaddq_u8(vreinterpretq_u8_u32(s), vreinterpretq_u8_u32(d)));
+  uint32x4_t a = vshrq_n_u32(s, 24);
+  uint16x8_t ia = vsubq_u16(vdupq_n_u16(255), vreinterpretq_u16_u32(vorrq_u32(a, vshlq_n_u32(a, 16))));
+  uint32x4_t below = joined(scaleNeon(lowHalves(d), ia), scaleNeon(highHalves(d), ia));
+  return vreinterpretq_u32_u8(vqaddq_u8(vreinterpretq_u8_u32(s), vreinterpretq_u8_u32(below)));
+}
+
+inline uint32x4_t strengthenNeon(uint32x4_t s, Strength k) {
+  const uint16x8_t rb = vreinterpretq_u16_u32(vdupq_n_u32(k.b | uint32_t(k.r) << 16));
+  const uint16x8_t ag = vreinterpretq_u16_u32(vdupq_n_u32(k.g | uint32_t(k.a) << 16));
+  return joined(scaleNeon(lowHalves(s), rb), scaleNeon(highHalves(s), ag));
+}
+
+void segmentNeon(const Pixels& src, const Segment& g, Strength strength, Blend blend, Edge edge) {
+  const int W = src.width, H = src.height;
+  const bool full = strength.full();
+  int x = g.xs;
+  for (; x + 4 <= g.xe; x += 4) {
+    alignas(16) uint32_t tl[4], tr[4], bl[4], br[4], wx[4], wy[4];
+    uint32_t any = 0;
+    for (int i = 0; i < 4; ++i) {
+      int64_t u = g.u + int64_t(x + i - g.xs) * g.du, v = g.v + int64_t(x + i - g.xs) * g.dv;
+      int px = int(u >> 16), py = int(v >> 16);
+      wx[i] = uint32_t(u >> (16 - kWeightBits)) & (kWeightOne - 1);
+      wy[i] = uint32_t(v >> (16 - kWeightBits)) & (kWeightOne - 1);
+      if (px >= 0 && px + 1 < W && py >= 0 && py + 1 < H) {
+        const uint32_t* row = src.data + size_t(py) * size_t(src.stride) + size_t(px);
+        tl[i] = row[0];
+        tr[i] = row[1];
+        bl[i] = row[src.stride];
+        br[i] = row[src.stride + 1];
+      } else if (edge == Edge::Clear && (px < -1 || px >= W || py < -1 || py >= H)) {
+        tl[i] = tr[i] = bl[i] = br[i] = 0;
+      } else {
+        // on the picture's edge: the neighbours outside it are transparent, or its edge again
+        auto texel = [&](int qx, int qy) -> uint32_t {
+          if (edge == Edge::Clamp) {
+            qx = std::clamp(qx, 0, W - 1);
+            qy = std::clamp(qy, 0, H - 1);
+          } else if (qx < 0 || qy < 0 || qx >= W || qy >= H) {
+            return 0;
+          }
+          return src.data[size_t(qy) * size_t(src.stride) + size_t(qx)];
+        };
+        tl[i] = texel(px, py);
+        tr[i] = texel(px + 1, py);
+        bl[i] = texel(px, py + 1);
+        br[i] = texel(px + 1, py + 1);
+      }
+      any |= tl[i] | tr[i] | bl[i] | br[i];
+    }
+    if (!any) continue;
+    uint32x4_t TL = vld1q_u32(tl), TR = vld1q_u32(tr), BL = vld1q_u32(bl), BR = vld1q_u32(br);
+    uint32x4_t WX = vld1q_u32(wx), WY = vld1q_u32(wy);
+    uint16x8_t wxh = vreinterpretq_u16_u32(vorrq_u32(WX, vshlq_n_u32(WX, 16)));
+    uint16x8_t wyh = vreinterpretq_u16_u32(vorrq_u32(WY, vshlq_n_u32(WY, 16)));
+    uint16x8_t rb = mixNeon(mixNeon(lowHalves(TL), lowHalves(TR), wxh),
+                            mixNeon(lowHalves(BL), lowHalves(BR), wxh), wyh);
+    uint16x8_t ag = mixNeon(mixNeon(highHalves(TL), highHalves(TR), wxh),
+                            mixNeon(highHalves(BL), highHalves(BR), wxh), wyh);
+    uint32x4_t s = joined(rb, ag);
+    if (!full) s = strengthenNeon(s, strength);
+    uint32_t* out = g.out + x;
+    vst1q_u32(out, blendNeon(s, vld1q_u32(out), blend));
+  }
+  if (x < g.xe) {
+    // the last few pixels one by one, from the positions the segment gives them
+    Segment rest = g;
+    rest.xs = x;
+    rest.u = g.u + int64_t(x - g.xs) * g.du;
+    rest.v = g.v + int64_t(x - g.xs) * g.dv;
+    segmentPlain(src, rest, strength, blend, edge);
+  }
+}
+
+void blendNeonRows(const uint32_t* src, int srcStride, uint32_t* dst, int dstStride, int w, int h,
+                   Strength strength, Blend blend, bool oneColour) {
+  const bool full = strength.full();
+  const uint32x4_t colour = vdupq_n_u32(src[0]);
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* in = src + size_t(y) * size_t(srcStride);
+    uint32_t* out = dst + size_t(y) * size_t(dstStride);
+    int x = 0;
+    for (; x + 4 <= w; x += 4) {
+      uint32x4_t s = oneColour ? colour : vld1q_u32(in + x);
+      if (vmaxvq_u32(s) == 0) continue;
+      if (!full) s = strengthenNeon(s, strength);
+      if (blend == Blend::Over && vminvq_u32(vshrq_n_u32(s, 24)) == 255) {
+        vst1q_u32(out + x, s);  // all opaque: what lies below is hidden
+        continue;
+      }
+      vst1q_u32(out + x, blendNeon(s, vld1q_u32(out + x), blend));
+    }
+    for (; x < w; ++x) {
+      uint32_t s = oneColour ? src[0] : in[x];
+      if (s) out[x] = blendOne(s, out[x], strength, blend);
+    }
+  }
+}
+#endif
+
 void blendPlain(const uint32_t* src, int srcStride, uint32_t* dst, int dstStride, int w, int h,
                 Strength strength, Blend blend, bool oneColour) {
   for (int y = 0; y < h; ++y) {
@@ -374,6 +513,8 @@ void blendPlain(const uint32_t* src, int srcStride, uint32_t* dst, int dstStride
 bool useWide(Path path) {
 #if defined(__x86_64__)
   return path == Path::Fastest && wideSupported();
+#elif defined(__aarch64__)
+  return path == Path::Fastest;  // every 64-bit ARM processor has NEON
 #else
   return false;
 #endif
@@ -387,6 +528,9 @@ void blendPixels(const uint32_t* source, int sourceStride, uint32_t* target, int
 #if defined(__x86_64__)
   if (useWide(path))
     return blendWide(source, sourceStride, target, targetStride, w, h, strength, blend);
+#elif defined(__aarch64__)
+  if (useWide(path))
+    return blendNeonRows(source, sourceStride, target, targetStride, w, h, strength, blend, false);
 #endif
   blendPlain(source, sourceStride, target, targetStride, w, h, strength, blend, false);
 }
@@ -396,6 +540,8 @@ void blendColour(uint32_t colour, uint32_t* target, int targetStride, int w, int
   if (w <= 0 || h <= 0 || colour == 0) return;
 #if defined(__x86_64__)
   if (useWide(path)) return fillWide(colour, target, targetStride, w, h, blend);
+#elif defined(__aarch64__)
+  if (useWide(path)) return blendNeonRows(&colour, 0, target, targetStride, w, h, {}, blend, true);
 #endif
   blendPlain(&colour, 0, target, targetStride, w, h, {}, blend, true);
 }
@@ -409,12 +555,14 @@ void drawTilted(const Pixels& src, const double m[6], Pixels& dst, int x0, int y
   if (x0 >= x1 || y0 >= y1 || src.width <= 0 || src.height <= 0) return;
   const double A = m[0], B = m[1], C = m[2], D = m[3], TX = m[4], TY = m[5];
   const int W = src.width, H = src.height;
-  const int64_t du = std::llround(A * 65536.0), dv = std::llround(B * 65536.0);
+  const int64_t du = fixed(A * 65536.0), dv = fixed(B * 65536.0);
   bool wide = false;
 #if defined(__x86_64__)
   // 16.16 positions in 32-bit lanes: fine for any picture a game holds
   wide = path == Path::Fastest && wideSupported() && W >= 2 && H >= 2 && W < 16384 && H < 16384 &&
          std::abs(du) < (1 << 20) && std::abs(dv) < (1 << 20);
+#elif defined(__aarch64__)
+  wide = path == Path::Fastest;
 #endif
 
   // the part of each row the picture can reach
@@ -439,8 +587,11 @@ void drawTilted(const Pixels& src, const double m[6], Pixels& dst, int x0, int y
     if (xs < xe) spans[size_t(y - y0)] = {xs, xe};
   }
 
-  // blocks of target pixels keep the source reads close together, whatever the angle
-  constexpr int kBlockRows = 16, kBlockColumns = 64;
+  // blocks of target pixels keep the source reads close together, whatever the angle. Their
+  // columns lie on a grid of the target, not of the clip: each block's first column is where
+  // the stepping starts from a rounded position, so a pixel samples the same source position
+  // whatever part of the target is being drawn (a redraw of a part matches a full redraw).
+  constexpr int kBlockRows = 8, kBlockColumns = 512;
   for (int by = y0; by < y1; by += kBlockRows) {
     int byEnd = std::min(y1, by + kBlockRows);
     int left = x1, right = x0;
@@ -450,7 +601,7 @@ void drawTilted(const Pixels& src, const double m[6], Pixels& dst, int x0, int y
       left = std::min(left, xs);
       right = std::max(right, xe);
     }
-    for (int bx = left; bx < right; bx += kBlockColumns) {
+    for (int bx = left - left % kBlockColumns; bx < right; bx += kBlockColumns) {
       for (int y = by; y < byEnd; ++y) {
         auto [xs, xe] = spans[size_t(y - y0)];
         xs = std::max(xs, bx);
@@ -460,13 +611,18 @@ void drawTilted(const Pixels& src, const double m[6], Pixels& dst, int x0, int y
         Segment g{dst.data + size_t(y) * size_t(dst.stride),
                   xs,
                   xe,
-                  std::llround((A * (xs + 0.5) + C * yc + TX - 0.5) * 65536.0),
-                  std::llround((B * (xs + 0.5) + D * yc + TY - 0.5) * 65536.0),
+                  fixed((A * (bx + 0.5) + C * yc + TX - 0.5) * 65536.0) + du * (xs - bx),
+                  fixed((B * (bx + 0.5) + D * yc + TY - 0.5) * 65536.0) + dv * (xs - bx),
                   du,
                   dv};
 #if defined(__x86_64__)
         if (wide) {
           segmentWide(src, g, strength, blend, edge);
+          continue;
+        }
+#elif defined(__aarch64__)
+        if (wide) {
+          segmentNeon(src, g, strength, blend, edge);
           continue;
         }
 #endif

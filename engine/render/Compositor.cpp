@@ -256,6 +256,14 @@ void Compositor::compose(const DrawList& list, const AffineTransform& view, Fram
   impl_->composeFrame(list, view, target, clearFirst);
 }
 
+Compositor::MemoryUse Compositor::memoryUse() const {
+  MemoryUse m;
+  for (const auto& [key, s] : impl_->scaled) m.copies += s->pixels.capacity() * 4;
+  m.backdrop = impl_->backdrop.pixels.capacity() * 4;
+  m.scratch = impl_->scratch.capacity() * 4;
+  return m;
+}
+
 void Compositor::prepare(const DrawList& upcoming, const AffineTransform& view, int width,
                          int height) {
   impl_->prepare(upcoming, view, width, height);

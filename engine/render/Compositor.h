@@ -48,6 +48,14 @@ class Compositor {
   // being decoded are taken up by a later call.
   void prepare(const DrawList& upcoming, const AffineTransform& view, int width, int height);
 
+  // the pixel memory held between frames, in bytes
+  struct MemoryUse {
+    size_t copies = 0;    // resampled copies of scaled pictures
+    size_t backdrop = 0;  // the backgrounds composed aside
+    size_t scratch = 0;   // working buffers
+  };
+  MemoryUse memoryUse() const;
+
  private:
   struct Impl;
   std::unique_ptr<Impl> impl_;

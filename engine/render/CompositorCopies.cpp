@@ -39,7 +39,7 @@ Compositor::Impl::Scaled* Compositor::Impl::copyFor(const DrawItem& item, const 
     if (s.sightings < 2) return nullptr;
     Box box = centresOf(p.m, p.src.width, p.src.height) & Box{0, 0, w, h};
     size_t bytes = size_t(box.area()) * 4;
-    size_t budget = std::max<size_t>(size_t(16) << 20, size_t(w) * size_t(h) * 4 * 5);
+    size_t budget = std::max<size_t>(size_t(16) << 20, size_t(w) * size_t(h) * 4 * 3);
     // small pictures resample quickly enough as they are; a frame that redraws only a part
     // makes new copies of half a screen at most, so that no such frame takes them all on
     if (box.area() < 1024 || scaledBytes + bytes > budget ||
@@ -97,7 +97,7 @@ void Compositor::Impl::forgetUnseenCopies() {
 
 // starts making the copy on a worker; false when it does not fit the memory budget
 bool Compositor::Impl::startCopy(Scaled& s, const DrawItem& item, const Plan& p, const Box& whole) {
-  const size_t budget = std::max<size_t>(size_t(16) << 20, size_t(whole.area()) * 4 * 5);
+  const size_t budget = std::max<size_t>(size_t(16) << 20, size_t(whole.area()) * 4 * 3);
   Box box = centresOf(p.m, p.src.width, p.src.height) & whole;
   size_t bytes = size_t(box.area()) * 4;
   pixman_transform_t fixed;

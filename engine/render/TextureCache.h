@@ -45,7 +45,7 @@ class TextureCache final : public DirectorPart {
   static TextureCache& of(Director& director);
   // pictures no scene holds that stay decoded for the scenes to come (the screens between
   // levels), once the director has let its old scenes go
-  static constexpr size_t kKeptPictureBytes = size_t(24) << 20;
+  static constexpr size_t kKeptPictureBytes = size_t(8) << 20;
 
   TextureCache(Content* content, Log* log);
   ~TextureCache() override;

@@ -108,6 +108,15 @@ void SdlAudio::setMusicVolume(float volume) {
   if (open_) Mix_VolumeMusic(mixVolume(volume));
 }
 
+size_t SdlAudio::byteSize() const {
+  size_t n = 0;
+  for (const auto& [file, chunk] : chunks_)
+    if (chunk) n += chunk->alen;
+  for (const auto& [key, chunk] : pitched_)
+    if (chunk) n += chunk->alen;
+  return n;
+}
+
 // --- effects ---
 
 Mix_Chunk* SdlAudio::chunkFor(const std::string& file, float pitch) {

@@ -58,6 +58,7 @@ class SdlAudio final : public Audio {
   void setEffectsVolume(float volume) override;
   float getEffectsVolume() const override { return effectsVolume_; }
   bool isEffectPlaying(int id) const override;
+  size_t byteSize() const override;
   // decodes an effect ahead of its first play; false when it cannot be played
   bool preloadEffect(const std::string& file);
 

@@ -60,6 +60,8 @@ class Audio {
   virtual bool isEffectPlaying(int id) const = 0;
   // the frame step tells the audio how far the virtual clock has gone
   virtual void advance(double seconds) {}
+  // the bytes of decoded sound it holds
+  virtual size_t byteSize() const { return 0; }
 };
 
 using StoredValue = std::variant<bool, int, float, std::string>;

@@ -406,3 +406,54 @@ TEST(ActionLife, NullActionsAreRefusedWithALogLine) {
 }
 
 }  // namespace
+
+// Work started in one call lands on the same frame on every node, whether a node comes before
+// or after the caller in the director's registry: here `early` was registered before the node
+// whose callback starts it, `late` after.
+TEST(ActionLife, WorkStartedTogetherRunsOnTheSameFrameWhateverTheRegistryOrder) {
+  struct Case {
+    const char* name;
+    // on `caller`, at 0.1 s: runs `start` from one of the frame's stages
+    std::function<void(Node& caller, std::function<void()> start)> from;
+    int firstFrame;  // the frame (from 1) the started work first counts
+  } cases[] = {
+      {"an action's call",
+       [](Node& c, std::function<void()> start) {
+         c.runAction(sequence({delay(0.1), call(std::move(start))}));
+       },
+       7},
+      {"a schedule", [](Node& c, std::function<void()> start) { c.scheduleOnce(start, 0.1, "start"); },
+       6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Stage s;
+    auto early = Node::create(), caller = Node::create(), late = Node::create();
+    for (auto* n : {&early, &caller, &late}) s.scene->addChild(*n);
+    early->runAction(delay(100));
+    std::vector<std::string> fired;
+    int frame = 0;
+    c.from(*caller, [&] {
+      for (Node* n : {early.get(), late.get()}) {
+        n->runAction(moveBy(1, {60, 0}));
+        n->scheduleOnce([&, n] { fired.push_back((n == early.get() ? "early " : "late ") +
+                                                 std::to_string(frame)); },
+                        0.05, "mark");
+      }
+    });
+    late->runAction(delay(100));
+    for (frame = 1; frame <= 80; ++frame) {
+      s.h.frames(1);
+      SCOPED_TRACE("frame " + std::to_string(frame));
+      ASSERT_EQ(early->getPositionX(), late->getPositionX());
+      if (frame == c.firstFrame) {
+        EXPECT_GT(early->getPositionX(), 0);
+      } else if (frame == c.firstFrame - 1) {
+        EXPECT_EQ(early->getPositionX(), 0);
+      }
+    }
+    EXPECT_EQ(early->getPositionX(), 60);
+    ASSERT_EQ(fired.size(), 2u);
+    EXPECT_EQ(fired[0].substr(fired[0].find(' ')), fired[1].substr(fired[1].find(' ')));
+  }
+}

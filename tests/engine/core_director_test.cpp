@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
 #include <thread>
 
 #include "engine/core/Event.h"
@@ -271,6 +272,43 @@ TEST(FrameLoop, StoppedLoopStepsNothing) {
   f.h.director().startAnimation();
   f.h.frames(2);
   EXPECT_EQ(ticks, 5);
+}
+
+// A host that stalls (a phone call, a slow frame) passes a long frame time: the world moves on
+// by a bounded step, with no burst of missed firings; what is not a time moves nothing.
+TEST(FrameLoop, AFrameAdvancesTheWorldByABoundedTime) {
+  struct Case {
+    const char* name;
+    double dt;
+    double advanced;  // seconds
+    int ticks;        // of a schedule every 0.02 s
+  } cases[] = {
+      {"one frame", 1.0 / 60, 1.0 / 60, 0},
+      {"six frames", 0.1, 0.1, 5},
+      {"a stall", 5.0, Director::kMaxFrameTime, 5},
+      {"forever", INFINITY, Director::kMaxFrameTime, 5},
+      {"backwards", -1.0, 0, 0},
+      {"not a number", NAN, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Flow f;
+    int ticks = 0;
+    auto a = make<Probe>("A", &f.log);
+    a->schedule([&](float) { ++ticks; }, 0.02f, "tick");
+    f.h.run(sceneWith(a));
+    f.h.director().step(c.dt);
+    EXPECT_NEAR(f.h.director().time(), c.advanced, 1e-9);
+    EXPECT_EQ(ticks, c.ticks);
+  }
+  // a longer bound for a caller that means a long step
+  Flow f;
+  f.h.run(f.scene("A"));
+  f.h.director().setMaxFrameTime(3);
+  f.h.director().step(2.5);
+  EXPECT_DOUBLE_EQ(f.h.director().time(), 2.5);
+  f.h.director().setMaxFrameTime(0);  // no bound is not a bound: back to the default
+  EXPECT_EQ(f.h.director().getMaxFrameTime(), Director::kMaxFrameTime);
 }
 
 struct CountingAudio final : Audio {
