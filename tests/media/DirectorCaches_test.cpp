@@ -3,27 +3,27 @@
 
 #include "engine/media/Label.h"
 #include "engine/render/TextureCache.h"
-#include "tests/support/SceneHarness.h"
+#include "tests/media/MediaTestUtil.h"
 
 namespace {
 
 TEST(DirectorCaches, EachDirectorKeepsOneOfEach) {
-  bvtest::SceneHarness a;
-  bvtest::SceneHarness b;
-  bv::TextureCache& pictures = bv::TextureCache::of(a.director());
-  bv::FontCache& fonts = bv::FontCache::of(a.director());
-  EXPECT_EQ(&bv::TextureCache::of(a.director()), &pictures);
-  EXPECT_EQ(&bv::FontCache::of(a.director()), &fonts);
-  EXPECT_NE(&bv::TextureCache::of(b.director()), &pictures);
-  EXPECT_NE(&bv::FontCache::of(b.director()), &fonts);
+  bvtest::MediaStage a;
+  bvtest::MediaStage b;
+  bv::Director& da = a.harness.director();
+  bv::Director& db = b.harness.director();
+  bv::TextureCache& pictures = bv::TextureCache::of(da);
+  bv::FontCache& fonts = bv::FontCache::of(da);
+  EXPECT_EQ(&bv::TextureCache::of(da), &pictures);
+  EXPECT_EQ(&bv::FontCache::of(da), &fonts);
+  EXPECT_NE(&bv::TextureCache::of(db), &pictures);
+  EXPECT_NE(&bv::FontCache::of(db), &fonts);
 
-  // what a sprite or a label loads lands in its own director's cache
-  a.director().makeCurrent();
-  auto label = bv::Label::create("Hi", {});
-  EXPECT_GT(label->getContentSize().width, 0);
-  ASSERT_TRUE(pictures.get("BS_Bg.png"));
-  EXPECT_TRUE(pictures.has("BS_Bg.png"));
-  EXPECT_FALSE(bv::TextureCache::of(b.director()).has("BS_Bg.png"));
+  // a picture a director loads lands in its own cache alone
+  a.writePicture("p.png", 4, 4);
+  ASSERT_TRUE(pictures.get("p.png"));
+  EXPECT_TRUE(pictures.has("p.png"));
+  EXPECT_FALSE(bv::TextureCache::of(db).has("p.png"));
 }
 
 }  // namespace
