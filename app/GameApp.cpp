@@ -144,9 +144,38 @@ void GameApp::step(double dt) {
   director_->step(dt);
 }
 
-void GameApp::touch(bv::TouchPhase phase, bv::Vec2 design) {
-  if (simulated_ && simulated_->touch(phase, design)) return;
-  director_->queueTouch(phase, 0, design);
+void GameApp::touch(bv::TouchPhase phase, bv::Vec2 design, int finger) {
+  const bool ends = phase == bv::TouchPhase::Ended || phase == bv::TouchPhase::Cancelled;
+  if (ends) lastPoint_.erase(finger);
+  else lastPoint_[finger] = design;
+  if (simulated_) {
+    if (phase == bv::TouchPhase::Began) {
+      overlayFingers_.erase(finger);
+      if (simulated_->touch(phase, design)) {
+        overlayFingers_.insert(finger);
+        return;
+      }
+    } else if (overlayFingers_.count(finger)) {
+      simulated_->touch(phase, design);
+      if (ends) overlayFingers_.erase(finger);
+      return;
+    } else if (simulated_->fullAdShowing() || simulated_->rewardAdShowing()) {
+      // the advert came up over a finger the game holds: the game loses it, as a host
+      // cancels the touches of a view that another one covers
+      simulated_->touch(phase, design);
+      overlayFingers_.insert(finger);
+      if (ends) overlayFingers_.erase(finger);
+      director_->queueTouch(bv::TouchPhase::Cancelled, finger, design);
+      return;
+    }
+  }
+  director_->queueTouch(phase, finger, design);
+}
+
+void GameApp::cancel(int finger) {
+  // a host's cancel comes with the finger's last point
+  auto at = lastPoint_.find(finger);
+  touch(bv::TouchPhase::Cancelled, at != lastPoint_.end() ? at->second : bv::Vec2{}, finger);
 }
 
 void GameApp::back() { director_->queueKey(bv::KeyCode::Back); }
@@ -290,6 +319,14 @@ bv::Json GameApp::state() {
   bv::Json store = bv::Json::object();
   for (auto& [k, v] : store_->all()) store.set(k, storedJson(v));
   j.set("store", std::move(store));
+
+  bv::Json touches = bv::Json::array();
+  for (auto& held : director_->heldTouches()) {
+    bv::Json t = bv::Json::object();
+    t.set("finger", held.id).set("x", held.point.x).set("y", held.point.y);
+    touches.push(std::move(t));
+  }
+  j.set("touches", std::move(touches));
 
   j.set("tree", running ? nodeJson(*running) : bv::Json());
   return j;

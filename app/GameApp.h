@@ -4,6 +4,8 @@
 
 #include <memory>
 #include <optional>
+#include <map>
+#include <set>
 #include <string>
 
 #include "engine/core/Director.h"
@@ -61,8 +63,12 @@ class GameApp {
   void launch();
   // one frame of `dt` seconds: host first (its callbacks land before input), then the director
   void step(double dt);
-  // a touch phase of the first finger, in design units of the running scene
-  void touch(bv::TouchPhase phase, bv::Vec2 design);
+  // a touch phase of a finger (0: the first), in design units of the running scene. A finger
+  // stays where it went down: the game hears the end of a drag that ends over the banner, and
+  // a finger the game holds when an advert takes the screen ends there as cancelled.
+  void touch(bv::TouchPhase phase, bv::Vec2 design, int finger = 0);
+  // the host cancels a finger's touch, wherever it is now
+  void cancel(int finger = 0);
   void back();
   void background();
   void foreground();
@@ -103,6 +109,8 @@ class GameApp {
   bv::LinkRecorder* linkRecorder_ = nullptr;
   std::unique_ptr<RecordingHost> recording_;
   std::unique_ptr<SimulatedHost> simulated_;
+  std::set<int> overlayFingers_;  // fingers that went down on the simulated host's overlay
+  std::map<int, bv::Vec2> lastPoint_;  // where each finger was last reported
   std::unique_ptr<bv::Director> director_;
   bv::Compositor compositor_;
   bv::CompositorRenderer cpu_{compositor_};

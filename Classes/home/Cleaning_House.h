@@ -71,6 +71,7 @@ class Cleaning_House : public LevelFrame {
   bool startGateRunning() const;
 
   const char* kindName() const override { return "Cleaning_House"; }
+  bool holdsItem() const override { return selectedDart != 0 || selectedTool != 0; }
 
   // --- nodes, owned by the tree; 1-based like the pictures, entry 0 unused ---
   bv::Sprite* background = nullptr;

@@ -76,6 +76,7 @@ class Dinner_View : public LevelFrame {
   static bv::Rect mouthOf(int food);
 
   const char* kindName() const override { return "Dinner_View"; }
+  bool holdsItem() const override { return selectedFood != 0; }
 
   // --- nodes, owned by the tree; 1-based like the pictures, entry 0 unused ---
   bv::Sprite* background = nullptr;

@@ -32,6 +32,13 @@ bool LevelFrame::beginLevel(LevelFrameDef def) {
     addListener(keys_);
   }
   touch_ = bv::TouchAllAtOnceListener::create();
+  // a level follows the finger that picked a tool or an item until it is lifted: a second
+  // finger can neither pick the held tool again nor take another one, and the first one's end
+  // always arrives. In an activity level a finger that holds nothing gives way to the next one,
+  // so a hand resting on the screen does not keep the other one from playing; an item panel
+  // chooses on the lift, so there the first finger is followed to its end.
+  touch_->followsOneFinger = true;
+  touch_->yieldsFinger = [this] { return def_.family == LevelFamily::Activity && !holdsItem(); };
   touch_->onTouchesBegan = [this](const std::vector<bv::Touch>& t) { if (!t.empty()) onTouchesBegan(t); };
   touch_->onTouchesMoved = [this](const std::vector<bv::Touch>& t) { if (!t.empty()) onTouchesMoved(t); };
   touch_->onTouchesEnded = [this](const std::vector<bv::Touch>& t) { if (!t.empty()) onTouchesEnded(t); };

@@ -132,6 +132,8 @@ class LevelFrame : public bv::Layer {
   const std::shared_ptr<bv::KeyboardListener>& keyboardListener() const { return keys_; }
 
   const char* kindName() const override { return "LevelFrame"; }
+  // a tool, an item or a dish follows the finger now; once every finger is up nothing may
+  virtual bool holdsItem() const { return false; }
 
  protected:
   // for scenes that build their own Done button at another place

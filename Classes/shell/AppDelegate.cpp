@@ -109,6 +109,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
+  // the host reports no ends for fingers that were down: a drag ends as if let go, so no tool
+  // stays held and no loop plays on under a finger that has gone
+  director_.cancelTouches();
   director_.stopAnimation();
   if (bv::Audio* a = director_.services().audio) {
     // near zero rather than paused: the music keeps its place

@@ -41,6 +41,8 @@ bool Level_Screen::init() {
   keys_->setEnabled(false);
   addListener(keys_);
   touch_ = bv::TouchAllAtOnceListener::create();
+  // one finger at a time: a second finger never presses a second button
+  touch_->followsOneFinger = true;
   touch_->onTouchesBegan = [this](const std::vector<bv::Touch>& t) {
     if (!t.empty()) onTouchDown(t.front());
   };
@@ -198,6 +200,8 @@ void Level_Screen::onTouchUp(const bv::Touch& touch) {
 
 void Level_Screen::chooseLevel(int n) {
   set_touch_off(0.3f);
+  // a finger still on the home button must not take the player home as well
+  home_->setEnabled(false);
   GameHelper::Tap_sound();
   GameHelper::Scale_in_out_once(tokens_[n - levels::kFirst]);
   Which_Level = n;

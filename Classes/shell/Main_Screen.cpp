@@ -68,6 +68,8 @@ bool Main_Screen::init() {
   keys_ = kit::makeBackKeyListener([this] { onBack(); });
   addListener(keys_);
   touch_ = bv::TouchAllAtOnceListener::create();
+  // one finger at a time: a second finger never presses a second button
+  touch_->followsOneFinger = true;
   touch_->onTouchesBegan = [this](const std::vector<bv::Touch>& t) {
     if (!t.empty()) onTouchDown(t.front().getLocation());
   };

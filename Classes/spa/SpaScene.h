@@ -83,6 +83,7 @@ class SpaScene : public LevelFrame {
   void onExit() override;
 
   const char* kindName() const override { return def_.className; }
+  bool holdsItem() const override { return currentTool != 0; }
 
   // --- state ---
   int currentTool = 0;

@@ -49,6 +49,15 @@ class HeadlessDriver final : public autoplay::Driver {
   void down(bv::Vec2 p) override { phase(bv::TouchPhase::Began, p); }
   void move(bv::Vec2 p) override { phase(bv::TouchPhase::Moved, p); }
   void up(bv::Vec2 p) override { phase(bv::TouchPhase::Ended, p); }
+  void phase(bv::TouchPhase ph, bv::Vec2 p, int finger = 0) {
+    if (waitOutAdverts_ && ph == bv::TouchPhase::Began) awaitNoAdvert();
+    game_.touch(ph, p, finger);
+    frames(1);
+  }
+  void cancel(int finger) {
+    game_.cancel(finger);
+    frames(1);
+  }
   void back() override {
     game_.back();
     frames(1);
@@ -68,11 +77,6 @@ class HeadlessDriver final : public autoplay::Driver {
   void waitOutAdverts(bool on) { waitOutAdverts_ = on; }
 
  private:
-  void phase(bv::TouchPhase ph, bv::Vec2 p) {
-    if (waitOutAdverts_ && ph == bv::TouchPhase::Began) awaitNoAdvert();
-    game_.touch(ph, p);
-    frames(1);
-  }
   void awaitNoAdvert() {
     SimulatedHost* host = game_.simulatedHost();
     constexpr int kLongestAdvertFrames = 60 * 60;
@@ -100,9 +104,10 @@ int runScript(GameApp& game, HeadlessDriver& driver, const std::vector<ScriptCom
     const auto& n = c.numbers;
     switch (c.kind) {
       case K::Wait: driver.wait(n[0]); break;
-      case K::Down: driver.down({float(n[0]), float(n[1])}); break;
-      case K::Move: driver.move({float(n[0]), float(n[1])}); break;
-      case K::Up: driver.up({float(n[0]), float(n[1])}); break;
+      case K::Down: driver.phase(bv::TouchPhase::Began, {float(n[0]), float(n[1])}, c.finger); break;
+      case K::Move: driver.phase(bv::TouchPhase::Moved, {float(n[0]), float(n[1])}, c.finger); break;
+      case K::Up: driver.phase(bv::TouchPhase::Ended, {float(n[0]), float(n[1])}, c.finger); break;
+      case K::Cancel: driver.cancel(c.finger); break;
       case K::Tap: driver.tap({float(n[0]), float(n[1])}); break;
       case K::Drag:
         driver.drag({float(n[0]), float(n[1])}, {float(n[2]), float(n[3])},

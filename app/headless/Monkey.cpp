@@ -17,6 +17,8 @@
 #include "app/headless/autoplay/Autoplay.h"
 #include "app/host/RecordingHost.h"
 #include "app/host/SimulatedHost.h"
+#include "engine/services/AudioRecorder.h"
+#include "kit/LevelFrame.h"
 #include "kit/HostInterface.h"
 #include "shell/Levels.h"
 #include "state/Globals.h"
@@ -52,6 +54,7 @@ constexpr Weighted kMix[] = {
     {1, 13},   // Jump
     {1, 14},   // Draw
     {1, 15},   // Dump
+    {6, 16},   // TwoHands
 };
 
 constexpr HostInterface::Method kMethods[] = {
@@ -72,7 +75,8 @@ std::string sceneClass(const bv::Scene* s) {
 const char* Monkey::kindName(Kind k) {
   static const char* const names[] = {"tap",  "tap-node", "drag",     "hold",     "fingers",
                                       "touch-soup", "edge", "wild",  "back",     "lifecycle",
-                                      "callback", "answer", "wait", "jump", "draw", "dump"};
+                                      "callback", "answer", "wait", "jump", "draw", "dump",
+                                      "two-hands"};
   return names[static_cast<int>(k)];
 }
 
@@ -190,6 +194,44 @@ void Monkey::observe() {
   if (touchesSinceChange_ > 0 && now - lastSceneChange_ > options_.sceneStallLimit)
     fail("no scene change for more than " + std::to_string(int(options_.sceneStallLimit)) +
          " s while touches arrived, in " + sceneClass(scene));
+  watchLoops();
+  watchHeld();
+}
+
+void Monkey::watchLoops() {
+  bv::AudioRecorder* audio = game_.audioRecorder();
+  if (!audio) return;
+  bv::Director& d = game_.director();
+  const std::string running = sceneClass(d.getRunningScene());
+  const auto& effects = audio->effects();
+  for (; effectsSeen_ < effects.size(); ++effectsSeen_) {
+    const auto& e = effects[effectsSeen_];
+    if (e.loop) loops_.push_back({e.id, e.time, e.file, running});
+  }
+  std::erase_if(loops_, [&](const Loop& l) { return !audio->isEffectPlaying(l.id); });
+  if (d.isTransitioning() && fadeStartedAt_ < 0) fadeStartedAt_ = d.time();
+  if (d.getRunningScene() != lastLoopScene_) {
+    // a loop started before the change (before its fade began) belonged to the scene gone;
+    // one started in the step of the change may be the new scene's own
+    double cutoff = fadeStartedAt_ >= 0 ? fadeStartedAt_ : d.time();
+    for (const Loop& l : loops_)
+      if (l.started < cutoff) {
+        fail("the looping sound " + l.file + " started in " + l.scene + " still plays in " +
+             running);
+        break;
+      }
+    lastLoopScene_ = d.getRunningScene();
+  }
+  if (!d.isTransitioning()) fadeStartedAt_ = -1;
+}
+
+void Monkey::watchHeld() {
+  bv::Director& d = game_.director();
+  if (d.isTransitioning() || !d.heldTouches().empty()) return;
+  const bv::Scene* scene = d.getRunningScene();
+  const auto* level = scene ? dynamic_cast<const LevelFrame*>(scene->mainLayer()) : nullptr;
+  if (level && level->holdsItem())
+    fail(sceneClass(scene) + " holds a tool or an item with no finger down");
 }
 
 // --- points ---
@@ -281,8 +323,68 @@ float Monkey::bannerHeight() {
 void Monkey::touch(int phase, int id, bv::Vec2 p) {
   auto ph = static_cast<bv::TouchPhase>(phase);
   if (ph == bv::TouchPhase::Began) ++touchesSinceChange_;
-  if (id == 0) game_.touch(ph, p);
-  else game_.director().queueTouch(ph, id, p);
+  game_.touch(ph, p, id);
+}
+
+void Monkey::liftStrays() {
+  for (auto& held : game_.director().heldTouches()) {
+    if (chance(0.7)) touch(2, held.id, held.point);
+    else game_.cancel(held.id);
+  }
+  frame();
+}
+
+void Monkey::twoHands() {
+  // one finger takes something and drags it; a second comes down on the same spot or on
+  // something else and moves too; they leave in either order, now and then by a cancel
+  int first = uniform(0, 3), second = (first + uniform(1, 3)) % 4;
+  const bv::Vec2 start = nodePoint();
+  bv::Vec2 a = start;
+  touch(0, first, a);
+  frame();
+  int moves = uniform(0, 10);
+  for (int m = 0; m < moves && report_.ok(); ++m) {
+    a.x += float(uniform(-25.0, 25.0));
+    a.y += float(uniform(-25.0, 25.0));
+    touch(1, first, a);
+    frame();
+  }
+  // where the first one picked its tool, where that finger is now, or anything shown
+  const int where = uniform(0, 5);
+  bv::Vec2 b = where == 0 ? start : where == 1 ? a : nodePoint();
+  touch(0, second, b);
+  if (chance(0.7)) frame();
+  moves = uniform(0, 15);
+  for (int m = 0; m < moves && report_.ok(); ++m) {
+    a.x += float(uniform(-25.0, 25.0));
+    a.y += float(uniform(-25.0, 25.0));
+    b.x += float(uniform(-25.0, 25.0));
+    b.y += float(uniform(-25.0, 25.0));
+    touch(1, first, a);
+    touch(1, second, b);
+    frame();
+  }
+  auto leave = [&](int id, bv::Vec2 at) {
+    if (chance(0.2)) game_.cancel(id);
+    else touch(2, id, at);
+  };
+  if (chance(0.5)) {
+    leave(first, a);
+    frame();
+    // the second finger goes on alone for a while
+    for (int m = uniform(0, 10); m > 0 && report_.ok(); --m) {
+      b.x += float(uniform(-25.0, 25.0));
+      b.y += float(uniform(-25.0, 25.0));
+      touch(1, second, b);
+      frame();
+    }
+    leave(second, b);
+  } else {
+    leave(second, b);
+    if (chance(0.5)) frame();
+    leave(first, a);
+  }
+  frame();
 }
 
 void Monkey::tap(bv::Vec2 p) {
@@ -345,6 +447,7 @@ void Monkey::touchSoup() {
     if (chance(0.6)) frame();
   }
   frame();
+  liftStrays();
 }
 
 void Monkey::lifecycle() {
@@ -368,6 +471,7 @@ void Monkey::lifecycle() {
   game_.foreground();
   backgrounded_ = false;
   frames(uniform(1, 30));
+  liftStrays();
 }
 
 void Monkey::callback() {
@@ -518,6 +622,7 @@ void Monkey::event() {
       game_.director().queueTouch(bv::TouchPhase::Moved, uniform(0, 3), wildPoint());
       game_.director().queueTouch(bv::TouchPhase::Ended, uniform(0, 3), wildPoint());
       frame();
+      liftStrays();
       break;
     case Kind::Back:
       game_.back();
@@ -538,6 +643,7 @@ void Monkey::event() {
       break;
     case Kind::Draw: game_.draw(frame_); break;
     case Kind::Dump: (void)game_.state().dump(); break;
+    case Kind::TwoHands: twoHands(); break;
   }
   frame();
 }

@@ -9,7 +9,11 @@
 // map would open it, a drawn frame and a state dump. The same seed gives the same stream.
 //
 // It fails when the game is stuck: input switched off (or a fade running) for more than 5 s of
-// play, or no scene change for more than 120 s while touches arrive. After 60 s in one scene it
+// play, or no scene change for more than 120 s while touches arrive; when a looping sound
+// started before a scene change still plays after it; and when a level still holds a tool, an
+// item or a dish once every finger is up. Like a host, it ends every finger it put down (by a
+// lift or a cancel) before the next event: a finger left down for good would only hold a
+// level that follows it. After 60 s in one scene it
 // heads for the exits the way a child does, by turns: the close button of whatever popup is
 // open, the back key, and on the home screen its play button (or a level, when that button's
 // picture is broken and there is nothing to touch); a scene that holds on for 120 s is one
@@ -72,7 +76,7 @@ class Monkey {
  private:
   enum class Kind {
     Tap, TapNode, Drag, Hold, Fingers, TouchSoup, Edge, Wild, Back, Lifecycle, Callback,
-    Answer, Wait, Jump, Draw, Dump
+    Answer, Wait, Jump, Draw, Dump, TwoHands
   };
   static const char* kindName(Kind k);
 
@@ -87,7 +91,12 @@ class Monkey {
   void tap(bv::Vec2 p);
   void drag(bv::Vec2 from, bv::Vec2 to, int steps);
   void fingers();
+  void twoHands();
   void touchSoup();
+  // lifts or cancels every finger still down
+  void liftStrays();
+  void watchLoops();
+  void watchHeld();
   void lifecycle();
   void callback();
   void answer();
@@ -117,6 +126,17 @@ class Monkey {
   uint64_t touchesSinceChange_ = 0;
   double inputOffSince_ = -1;
   uint64_t escapes_ = 0;
+
+  // looping sounds seen playing, with the scene that ran when they were noticed
+  struct Loop {
+    int id;
+    double started;
+    std::string file, scene;
+  };
+  std::vector<Loop> loops_;
+  size_t effectsSeen_ = 0;
+  const bv::Scene* lastLoopScene_ = nullptr;
+  double fadeStartedAt_ = -1;  // the time of the step in which the running fade began
 };
 
 }  // namespace app

@@ -16,6 +16,9 @@ bool toNumber(const std::string& s, double& out) {
   return end == s.c_str() + s.size() && std::isfinite(out);
 }
 
+// more fingers than hands hold; the bound keeps the number an int
+constexpr int kMaxFinger = 1000;
+
 struct Shape {
   const char* name;
   ScriptCommand::Kind kind;
@@ -25,9 +28,10 @@ struct Shape {
 
 constexpr Shape kShapes[] = {
     {"wait", ScriptCommand::Kind::Wait, 1, 1, false},
-    {"down", ScriptCommand::Kind::Down, 2, 2, false},
-    {"move", ScriptCommand::Kind::Move, 2, 2, false},
-    {"up", ScriptCommand::Kind::Up, 2, 2, false},
+    {"down", ScriptCommand::Kind::Down, 2, 3, false},
+    {"move", ScriptCommand::Kind::Move, 2, 3, false},
+    {"up", ScriptCommand::Kind::Up, 2, 3, false},
+    {"cancel", ScriptCommand::Kind::Cancel, 0, 1, false},
     {"tap", ScriptCommand::Kind::Tap, 2, 2, false},
     {"drag", ScriptCommand::Kind::Drag, 4, 5, false},
     {"back", ScriptCommand::Kind::Back, 0, 0, false},
@@ -66,7 +70,9 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, S
       error = {lineNo, "unknown command '" + w[0] + "'"};
       return std::nullopt;
     }
-    ScriptCommand c{shape->kind, lineNo, {}, {}, {}};
+    ScriptCommand c;
+    c.kind = shape->kind;
+    c.line = lineNo;
     size_t next = 1;
     if (shape->wantsWord) {
       if (w.size() < 2) {
@@ -125,6 +131,19 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text, S
         (c.numbers[4] < 1 || c.numbers[4] != std::floor(c.numbers[4]) || c.numbers[4] > 100000)) {
       error = {lineNo, "'drag' wants a whole number of moves from 1"};
       return std::nullopt;
+    }
+    const bool touchPhase = c.kind == ScriptCommand::Kind::Down ||
+                            c.kind == ScriptCommand::Kind::Move ||
+                            c.kind == ScriptCommand::Kind::Up ||
+                            c.kind == ScriptCommand::Kind::Cancel;
+    if (touchPhase && c.numbers.size() == size_t(shape->minNumbers) + 1) {
+      double f = c.numbers.back();
+      if (f < 0 || f != std::floor(f) || f > kMaxFinger) {
+        error = {lineNo, "'" + w[0] + "' wants a finger from 0 to " + std::to_string(kMaxFinger)};
+        return std::nullopt;
+      }
+      c.finger = int(f);
+      c.numbers.pop_back();
     }
     if (c.kind == ScriptCommand::Kind::Level &&
         (c.numbers[0] != std::floor(c.numbers[0]) || c.numbers[0] < levels::kFirst ||

@@ -10,12 +10,13 @@ namespace app {
 
 struct ScriptCommand {
   enum class Kind {
-    Wait, Down, Move, Up, Tap, Drag, Back, Background, Foreground, Host, Answer, Level,
+    Wait, Down, Move, Up, Cancel, Tap, Drag, Back, Background, Foreground, Host, Answer, Level,
     Screenshot, Dump
   };
-  Kind kind;
+  Kind kind = Kind::Wait;
   int line = 0;
   std::vector<double> numbers;  // coordinates, seconds, counts
+  int finger = 0;               // down, move, up and cancel: the finger, 0 when not given
   std::string word;             // host callback or method name, file name
   std::string arg;              // host callback argument, or the answer
 };

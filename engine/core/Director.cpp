@@ -45,6 +45,7 @@ Director::~Director() {
   pending_ = nullptr;  // an exit handler may have asked for one more
   departing_ = nullptr;
   trackers_.clear();
+  followers_.clear();
   released_.clear();
   for (Node* n : active_)
     if (n) n->activeIndex_ = kNotActive;
@@ -328,6 +329,12 @@ void Director::enterScene(Ptr<Scene> scene) {
 void Director::leaveScene(Ptr<Scene> scene) {
   if (sceneAudio_) sceneAudio_->setSource(scene.get());
   scene->exitTree();
+  // a scene gone follows no finger
+  std::erase_if(followers_, [](const Tracker& f) {
+    if (f.node->isRunning()) return false;
+    static_cast<TouchAllAtOnceListener*>(f.listener.get())->followed_ = -1;
+    return true;
+  });
   if (sceneAudio_) sceneAudio_->forget(scene.get());
   if (departing_ == scene) departing_ = nullptr;
   creditRunningScene();
@@ -397,8 +404,8 @@ void Director::dispatchInput() {
   std::vector<QueuedInput> batch;
   batch.swap(input_);  // what handlers queue now belongs to the next frame
   for (auto& in : batch) {
-    bool deliver = inputEnabled_ && !fading_ && running_;
     if (in.isKey) {
+      const bool deliver = inputEnabled_ && !fading_ && running_;
       // the scene being faded in already answers its keys (the home screen's back key reacts
       // from its first moment); the outgoing one has been left
       if (deliver) {
@@ -410,30 +417,76 @@ void Director::dispatchInput() {
       }
       continue;
     }
-    if (deliver) {
-      dispatchTouch(in);
-      continue;
-    }
-    // dropped, not held for later; a touch that ends unseen cancels its one-by-one trackers
-    if (in.phase == TouchPhase::Ended || in.phase == TouchPhase::Cancelled) {
-      std::vector<Tracker> mine;
-      for (auto& t : trackers_)
-        if (t.touchId == in.id) mine.push_back(t);
-      std::erase_if(trackers_, [&](const Tracker& t) { return t.touchId == in.id; });
-      std::erase_if(touches_, [&](const TouchState& s) { return s.id == in.id; });
-      Touch touch;
-      touch.id = in.id;
-      touch.location = touch.previousLocation = touch.startLocation =
-          running_ ? running_->convertToNodeSpace(in.point) : in.point;
-      for (auto& t : mine) {
-        auto* l = static_cast<TouchOneByOneListener*>(t.listener.get());
-        if (t.node->isRunning() && l->onTouchCancelled) l->onTouchCancelled(touch);
-      }
-    } else {
-      for (auto& s : touches_)
-        if (s.id == in.id) s.last = in.point;
-    }
+    handleTouch(in);
   }
+}
+
+void Director::handleTouch(const QueuedInput& in) {
+  if (inputEnabled_ && !fading_ && running_) {
+    dispatchTouch(in);
+    return;
+  }
+  // dropped, not held for later
+  if (in.phase == TouchPhase::Ended || in.phase == TouchPhase::Cancelled) {
+    dropTouch(in);
+  } else {
+    for (auto& s : touches_)
+      if (s.id == in.id) s.last = in.point;
+  }
+}
+
+void Director::dropTouch(const QueuedInput& in) {
+  // a touch that ends unseen cancels its one-by-one trackers and its follower
+  std::vector<Tracker> mine;
+  for (auto& t : trackers_)
+    if (t.touchId == in.id) mine.push_back(t);
+  std::erase_if(trackers_, [&](const Tracker& t) { return t.touchId == in.id; });
+  std::erase_if(touches_, [&](const TouchState& s) { return s.id == in.id; });
+  Touch touch;
+  touch.id = in.id;
+  touch.location = touch.previousLocation = touch.startLocation =
+      running_ ? running_->convertToNodeSpace(in.point) : in.point;
+  for (auto& t : mine) {
+    auto* l = static_cast<TouchOneByOneListener*>(t.listener.get());
+    if (t.node->isRunning() && l->onTouchCancelled) l->onTouchCancelled(touch);
+  }
+  releaseFollowers(touch, false);
+}
+
+void Director::releaseFollowers(const Touch& touch, bool ended) {
+  std::vector<Tracker> mine;
+  for (auto& f : followers_)
+    if (f.touchId == touch.id) mine.push_back(f);
+  std::erase_if(followers_, [&](const Tracker& f) { return f.touchId == touch.id; });
+  const std::vector<Touch> touches{touch};
+  for (auto& f : mine) {
+    auto* l = static_cast<TouchAllAtOnceListener*>(f.listener.get());
+    // a finger the listener let go of is no longer its business
+    if (l->followed_ != touch.id) continue;
+    l->followed_ = -1;
+    if (!f.node->isRunning()) continue;
+    // a listener switched off meanwhile still learns that its finger has gone
+    bool hears = ended && l->isEnabled();
+    auto& fn = hears ? l->onTouchesEnded : l->onTouchesCancelled;
+    if (fn) fn(touches);
+  }
+}
+
+void Director::cancelTouches() {
+  std::vector<TouchState> held = touches_;
+  for (auto& s : held) {
+    QueuedInput in;
+    in.phase = TouchPhase::Cancelled;
+    in.id = s.id;
+    in.point = s.last;
+    handleTouch(in);
+  }
+}
+
+std::vector<Director::HeldTouch> Director::heldTouches() const {
+  std::vector<HeldTouch> out;
+  for (auto& s : touches_) out.push_back({s.id, s.last});
+  return out;
 }
 
 std::vector<Director::ListenerEntry> Director::collectListeners(EventListener::Kind kind,
@@ -472,7 +525,14 @@ void Director::dispatchTouch(const QueuedInput& in) {
   if (in.phase == TouchPhase::Began) {
     // a new start of a known finger: its old end never came
     std::erase_if(trackers_, [&](const Tracker& t) { return t.touchId == in.id; });
-    if (state != touches_.end()) touches_.erase(state);
+    if (state != touches_.end()) {
+      Touch old;
+      old.id = in.id;
+      old.location = old.previousLocation = toScene.apply(state->last);
+      old.startLocation = toScene.apply(state->start);
+      touches_.erase(state);
+      releaseFollowers(old, false);
+    }
     touches_.push_back({in.id, in.point, in.point, true});
   } else if (state != touches_.end()) {
     previous = state->last;
@@ -515,12 +575,32 @@ void Director::dispatchTouch(const QueuedInput& in) {
       std::erase_if(touches_, [&](const TouchState& s) { return s.id == in.id; });
     }
   }
-  if (claimed) return;
+  const bool ends = in.phase == TouchPhase::Ended || in.phase == TouchPhase::Cancelled;
+  if (claimed) {
+    if (ends) releaseFollowers(touch, false);
+    return;
+  }
+  if (ends) releaseFollowers(touch, in.phase == TouchPhase::Ended);
 
   std::vector<Touch> touches{touch};
   for (auto& e : collectListeners(EventListener::Kind::TouchAllAtOnce)) {
     auto* l = static_cast<TouchAllAtOnceListener*>(e.listener.get());
     if (!l->isEnabled() || !e.node->isRunning()) continue;
+    if (l->followsOneFinger) {
+      // ends went to the follower above; of the rest, only its own finger's moves and a
+      // first finger's start
+      if (in.phase == TouchPhase::Moved && l->followed_ == in.id && l->onTouchesMoved)
+        l->onTouchesMoved(touches);
+      if (in.phase == TouchPhase::Began && l->followed_ != -1 && l->followed_ != in.id &&
+          l->yieldsFinger && l->yieldsFinger())
+        l->followed_ = -1;
+      if (in.phase == TouchPhase::Began && l->followed_ == -1) {
+        l->followed_ = in.id;
+        followers_.push_back({in.id, e.listener, e.node});
+        if (l->onTouchesBegan) l->onTouchesBegan(touches);
+      }
+      continue;
+    }
     auto& fn = in.phase == TouchPhase::Began   ? l->onTouchesBegan
                : in.phase == TouchPhase::Moved ? l->onTouchesMoved
                : in.phase == TouchPhase::Ended ? l->onTouchesEnded

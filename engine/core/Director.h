@@ -130,6 +130,15 @@ class Director {
   // it asks for is refused like any other during a fade)
   void setInputEnabled(bool on) { inputEnabled_ = on; }
   bool isInputEnabled() const { return inputEnabled_; }
+  // every finger held down now ends as cancelled, at once (the app going to the background:
+  // the host will not report their ends). Main thread only.
+  void cancelTouches();
+  struct HeldTouch {
+    int id;
+    Vec2 point;  // design units of the view, as queued
+  };
+  // the fingers down now, in the order they went down
+  std::vector<HeldTouch> heldTouches() const;
 
   // --- threads ---
   // safe from any thread; runs at the start of the next frame (at once on the main thread when
@@ -168,7 +177,12 @@ class Director {
     std::shared_ptr<EventListener> listener;
   };
   void dispatchInput();
+  void handleTouch(const QueuedInput& in);
   void dispatchTouch(const QueuedInput& in);
+  // the end of a touch no listener could hear: trackers and followers get it as cancelled
+  void dropTouch(const QueuedInput& in);
+  // hands a followed finger's end to its follower and lets it go
+  void releaseFollowers(const Touch& touch, bool ended);
   void dispatchKey(const QueuedInput& in, Scene* scene);
   // listeners of the scene's visible nodes (the running scene's by default), front-most first
   std::vector<ListenerEntry> collectListeners(EventListener::Kind kind,
@@ -229,6 +243,8 @@ class Director {
     Ptr<Node> node;
   };
   std::vector<Tracker> trackers_;
+  // all-at-once listeners that follow one finger, with the finger each follows
+  std::vector<Tracker> followers_;
   bool inputEnabled_ = true;
 
   // slots of departed nodes are nulled, and compacted at the end of the step

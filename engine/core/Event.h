@@ -55,6 +55,23 @@ class TouchAllAtOnceListener : public EventListener {
   std::function<void(const std::vector<Touch>&)> onTouchesMoved;
   std::function<void(const std::vector<Touch>&)> onTouchesEnded;
   std::function<void(const std::vector<Touch>&)> onTouchesCancelled;
+
+  // Set, the listener follows one finger at a time: the first that goes down while it follows
+  // none, and no other until that one is lifted or cancelled. A finger that went down meanwhile
+  // stays unheard for its whole life, so a drag never jumps to it. The followed finger's end
+  // always arrives: one the listener cannot hear when it comes (switched off, input off, a
+  // fade) is handed over as onTouchesCancelled all the same, so nothing stays held by a finger
+  // that has gone.
+  bool followsOneFinger = false;
+  // the finger followed now, -1 when none
+  int followedFinger() const { return followed_; }
+  // asked when another finger goes down while one is followed; true: the followed one is let go
+  // (its later phases go unheard) and the new one followed. Unset: the followed one is kept.
+  std::function<bool()> yieldsFinger;
+
+ private:
+  friend class Director;
+  int followed_ = -1;
 };
 
 // one touch at a time; menus and scroll views

@@ -41,6 +41,13 @@ TEST(Script, ParsesEveryCommandOrNamesTheBadLine) {
       {"host\n", false, 1, "needs a name"},
       {"screenshot\n", false, 1, "needs a name"},
       {"dump a b\n", false, 1, "one file name"},
+      {"down 1 2 3\nmove 1 2 3\nup 1 2 3\ncancel\ncancel 3\n", true, 0, ""},
+      {"down 1 2 -1\n", false, 1, "finger from 0"},
+      {"up 1 2 1.5\n", false, 1, "finger from 0"},
+      {"move 1 2 1e9\n", false, 1, "finger from 0"},
+      {"cancel x\n", false, 1, "bad number"},
+      {"cancel 1 2\n", false, 1, "takes 0 to 1 numbers"},
+      {"down 1 2 3 4\n", false, 1, "takes 2 to 3 numbers"},
   };
   for (const auto& row : rows) {
     app::ScriptError err;
@@ -66,6 +73,20 @@ TEST(Script, KeepsArgumentsAndLineNumbers) {
   EXPECT_EQ((*s)[1].kind, K::Drag);
   EXPECT_EQ((*s)[1].numbers, (std::vector<double>{1, 2, 3, 4}));
   EXPECT_EQ((*s)[1].line, 4);
+}
+
+TEST(Script, TouchPhasesNameTheirFingerAndDefaultToTheFirst) {
+  app::ScriptError err;
+  auto s = app::parseScript("down 10 20\ndown 30 40 2\ncancel\ncancel 2\n", err);
+  ASSERT_TRUE(s);
+  ASSERT_EQ(s->size(), 4u);
+  EXPECT_EQ((*s)[0].finger, 0);
+  EXPECT_EQ((*s)[0].numbers, (std::vector<double>{10, 20}));
+  EXPECT_EQ((*s)[1].finger, 2);
+  EXPECT_EQ((*s)[1].numbers, (std::vector<double>{30, 40}));
+  EXPECT_EQ((*s)[2].kind, K::Cancel);
+  EXPECT_EQ((*s)[2].finger, 0);
+  EXPECT_EQ((*s)[3].finger, 2);
 }
 
 TEST(Options, ParsesFlagsAndRefusesTypos) {
@@ -114,7 +135,7 @@ TEST(StateDump, HasEverySectionOfTheStableInterface) {
   for (int i = 0; i < 60; ++i) game.step(1.0 / 60);
   bv::Json state = game.state();
   for (const char* key : {"time", "scene", "transitioning", "inputEnabled", "globals", "ads",
-                          "audio", "host", "links", "log", "store", "tree"})
+                          "audio", "host", "links", "log", "store", "touches", "tree"})
     EXPECT_NE(state.find(key), nullptr) << key;
   EXPECT_EQ(state.find("scene")->dump(), "\"SplashScreen\"");
   EXPECT_EQ(state.find("time")->dump(), "1");
@@ -123,6 +144,20 @@ TEST(StateDump, HasEverySectionOfTheStableInterface) {
   EXPECT_NE(globals.find("\"Which_Level\""), std::string::npos);
   std::string store = state.find("store")->dump();
   EXPECT_NE(store.find("\"isGameLaunchFirstTime\":true"), std::string::npos);
+
+  // the fingers down now, each with its point; a cancelled or lifted one is gone
+  EXPECT_EQ(state.find("touches")->dump(), "[]");
+  game.touch(bv::TouchPhase::Began, {10, 20}, 0);
+  game.touch(bv::TouchPhase::Began, {30, 40}, 3);
+  game.step(1.0 / 60);
+  game.touch(bv::TouchPhase::Moved, {31, 41}, 3);
+  game.step(1.0 / 60);
+  EXPECT_EQ(game.state().find("touches")->dump(),
+            "[{\"finger\":0,\"x\":10,\"y\":20},{\"finger\":3,\"x\":31,\"y\":41}]");
+  game.cancel(0);
+  game.touch(bv::TouchPhase::Ended, {31, 41}, 3);
+  game.step(1.0 / 60);
+  EXPECT_EQ(game.state().find("touches")->dump(), "[]");
 }
 
 }  // namespace

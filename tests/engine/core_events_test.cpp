@@ -282,4 +282,164 @@ TEST(Keys, ASwitchedOffKeyboardListenerIsSkipped) {
   EXPECT_TRUE(r.take().empty());
 }
 
+
+// --- a listener that follows one finger ---
+
+struct FingerStep {
+  enum Op { Down, Move, Up, Cancel, ListenerOff, ListenerOn, InputOff, InputOn, CancelAll } op;
+  int finger = 0;
+};
+
+struct FollowCase {
+  const char* name;
+  std::vector<FingerStep> steps;
+  Lines heard;  // "<phase> <finger>"
+};
+
+TEST(OneFinger, FollowsTheFirstFingerAndHearsItsEndWhateverHappens) {
+  using F = FingerStep;
+  const FollowCase cases[] = {
+      {"a second finger is unheard while the first is down",
+       {{F::Down, 0}, {F::Down, 1}, {F::Move, 1}, {F::Move, 0}, {F::Up, 1}, {F::Up, 0}},
+       {"began 0", "moved 0", "ended 0"}},
+      {"the second finger stays unheard after the first is lifted; a new one is heard",
+       {{F::Down, 0}, {F::Down, 1}, {F::Up, 0}, {F::Move, 1}, {F::Up, 1}, {F::Down, 2}},
+       {"began 0", "ended 0", "began 2"}},
+      {"a finger that is not the first can be the one followed",
+       {{F::Down, 3}, {F::Down, 0}, {F::Move, 3}, {F::Up, 0}, {F::Up, 3}},
+       {"began 3", "moved 3", "ended 3"}},
+      {"a cancel ends the followed finger and frees the listener",
+       {{F::Down, 0}, {F::Cancel, 0}, {F::Down, 1}},
+       {"began 0", "cancelled 0", "began 1"}},
+      {"switched off meanwhile, the listener still hears its finger end, as cancelled",
+       {{F::Down, 0}, {F::ListenerOff}, {F::Move, 0}, {F::Up, 0}, {F::ListenerOn}, {F::Down, 1}},
+       {"began 0", "cancelled 0", "began 1"}},
+      {"with input off the followed finger's end comes as cancelled",
+       {{F::Down, 0}, {F::InputOff}, {F::Up, 0}, {F::InputOn}, {F::Down, 1}},
+       {"began 0", "cancelled 0", "began 1"}},
+      {"a finger that went down while the listener was off is never heard",
+       {{F::ListenerOff}, {F::Down, 0}, {F::ListenerOn}, {F::Move, 0}, {F::Up, 0}, {F::Down, 1}},
+       {"began 1"}},
+      {"a new start of the followed finger, its end lost, cancels the old one first",
+       {{F::Down, 0}, {F::Down, 0}, {F::Up, 0}},
+       {"began 0", "cancelled 0", "began 0", "ended 0"}},
+      {"cancelling every touch (the app goes to the background) ends the followed one at once",
+       {{F::Down, 1}, {F::Down, 0}, {F::CancelAll}, {F::Up, 1}, {F::Down, 2}},
+       {"began 1", "cancelled 1", "began 2"}},
+      {"an end for a finger never put down is nobody's",
+       {{F::Up, 4}, {F::Cancel, 5}, {F::Down, 0}},
+       {"began 0"}},
+  };
+  for (const FollowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Stage s;
+    Lines heard;
+    auto l = TouchAllAtOnceListener::create();
+    l->followsOneFinger = true;
+    auto rec = [&heard](const char* phase) {
+      return [&heard, phase](const std::vector<Touch>& t) {
+        heard.push_back(std::string(phase) + " " + std::to_string(t.front().id));
+      };
+    };
+    l->onTouchesBegan = rec("began");
+    l->onTouchesMoved = rec("moved");
+    l->onTouchesEnded = rec("ended");
+    l->onTouchesCancelled = rec("cancelled");
+    s.node->addListener(l);
+    Director& d = s.h.director();
+    for (const FingerStep& step : c.steps) {
+      switch (step.op) {
+        case F::Down: s.h.down({10, 10}, step.finger); break;
+        case F::Move: s.h.move({12, 12}, step.finger); break;
+        case F::Up: s.h.up({12, 12}, step.finger); break;
+        case F::Cancel: s.h.cancel({12, 12}, step.finger); break;
+        case F::ListenerOff: l->setEnabled(false); break;
+        case F::ListenerOn: l->setEnabled(true); break;
+        case F::InputOff: d.setInputEnabled(false); break;
+        case F::InputOn: d.setInputEnabled(true); break;
+        case F::CancelAll: d.cancelTouches(); break;
+      }
+      s.h.frames(1);
+    }
+    EXPECT_EQ(heard, c.heard);
+  }
+}
+
+TEST(OneFinger, PlainListenersStillHearEveryFinger) {
+  Stage s;
+  Recorder r;
+  r.allAtOnce(*s.node, "all");
+  s.h.down({1, 1}, 0);
+  s.h.down({2, 2}, 1);
+  s.h.up({1, 1}, 0);
+  s.h.up({2, 2}, 1);
+  EXPECT_EQ(r.take(), (Lines{"all began", "all began", "all ended", "all ended"}));
+}
+
+TEST(OneFinger, CancellingEveryTouchReachesTrackersAndEmptiesTheHeldList) {
+  Stage s;
+  Recorder r;
+  r.oneByOne(*s.node, "menu", true, true);
+  Director& d = s.h.director();
+  s.h.down({1, 1}, 0);
+  s.h.down({5, 6}, 2);
+  s.h.frames(1);
+  ASSERT_EQ(d.heldTouches().size(), 2u);
+  EXPECT_EQ(d.heldTouches()[1].id, 2);
+  EXPECT_FLOAT_EQ(d.heldTouches()[1].point.y, 6);
+  d.cancelTouches();
+  EXPECT_TRUE(d.heldTouches().empty());
+  EXPECT_EQ(r.take(), (Lines{"menu began", "menu began", "menu cancelled", "menu cancelled"}));
+}
+
+TEST(OneFinger, ALeftSceneFollowsNothingAndTheNextFollowsAfresh) {
+  Stage s;
+  Lines heard;
+  auto follower = [&heard](Node& n, const std::string& name) {
+    auto l = TouchAllAtOnceListener::create();
+    l->followsOneFinger = true;
+    l->onTouchesBegan = [&heard, name](const std::vector<Touch>&) { heard.push_back(name + " began"); };
+    l->onTouchesEnded = [&heard, name](const std::vector<Touch>&) { heard.push_back(name + " ended"); };
+    l->onTouchesCancelled = [&heard, name](const std::vector<Touch>&) {
+      heard.push_back(name + " cancelled");
+    };
+    n.addListener(l);
+    return l;
+  };
+  auto first = follower(*s.node, "first");
+  s.h.down({1, 1}, 0);
+  auto next = Scene::create();
+  follower(*next, "next");
+  s.h.director().replaceScene(next);
+  s.h.frames(1);
+  EXPECT_EQ(first->followedFinger(), -1);
+  s.h.up({1, 1}, 0);  // its finger began in the scene gone
+  s.h.down({1, 1}, 1);
+  EXPECT_EQ(heard, (Lines{"first began", "next began"}));
+}
+
+TEST(OneFinger, AFollowedFingerGivesWayWhenTheListenerSaysSo) {
+  Stage s;
+  Lines heard;
+  bool yields = true;
+  auto l = TouchAllAtOnceListener::create();
+  l->followsOneFinger = true;
+  l->yieldsFinger = [&] { return yields; };
+  l->onTouchesBegan = [&](const std::vector<Touch>& t) {
+    heard.push_back("began " + std::to_string(t.front().id));
+  };
+  l->onTouchesEnded = [&](const std::vector<Touch>& t) {
+    heard.push_back("ended " + std::to_string(t.front().id));
+  };
+  s.node->addListener(l);
+  s.h.down({1, 1}, 0);
+  s.h.down({2, 2}, 1);  // 0 gives way: its end is no longer heard
+  yields = false;
+  s.h.down({3, 3}, 2);  // 1 is kept
+  s.h.up({1, 1}, 0);
+  s.h.up({3, 3}, 2);
+  s.h.up({2, 2}, 1);
+  EXPECT_EQ(heard, (Lines{"began 0", "began 1", "ended 1"}));
+}
+
 }  // namespace

@@ -118,13 +118,20 @@ TEST_F(WeddingTest, TouchesBeforeNextShowsDoNothing) {
   ASSERT_EQ(s->speechCount, 2);  // the short step: 1.35 s
   const int taps = played("Tap_Sound.mp3");
   const bv::Vec2 bubble = h().worldPosition(s->popupSprite);
+  // the press's own lift still reaches the level (a finger it follows always ends there)
+  auto lifts = [&] {
+    int n = 0;
+    for (auto& line : h().logLines()) n += line.find("Vec2(POSX*") != std::string::npos;
+    return n;
+  };
+  const int pressLifts = lifts();
 
   // touches are off for its first 2.15 s
   stepTo(t + 2.0);
   h().tap(nextPoint());
   h().tap(bubble);
   EXPECT_EQ(s->speechCount, 2);
-  EXPECT_FALSE(h().logContains("Vec2(POSX*"));
+  EXPECT_EQ(lifts(), pressLifts);
 
   // then on, but Next is still hidden until 2.35 s: a tap on its place or the bubble is no step
   stepTo(t + 2.2);

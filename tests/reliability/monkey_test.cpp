@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "app/headless/Monkey.h"
+#include "engine/services/AudioRecorder.h"
 #include "engine/core/Director.h"
+#include "kit/LevelFrame.h"
+#include "kit/ScreenKit.h"
 #include "shell/AppDelegate.h"
 #include "tests/reliability/Reliability.h"
 
@@ -13,8 +16,12 @@ namespace {
 using app::GameConfig;
 using reltest::GameRun;
 
+// the game's own player, under the director's scene bookkeeping
+bv::Audio* gPlayer = nullptr;
+
 app::MonkeyReport play(GameConfig config, app::MonkeyOptions options) {
   GameRun run(config);
+  gPlayer = run.game().audioRecorder();  // null with real audio
   app::Monkey monkey(run.game(), options);
   run.game().launch();
   return monkey.run();
@@ -109,6 +116,36 @@ class BackOnlyScreen : public bv::Layer {
   }
 };
 
+// starts a looping sound past the director's scene bookkeeping, so leaving does not stop it, and
+// leaves it playing when the back key takes the player on
+class LoopLeftPlaying : public bv::Layer {
+ public:
+  static bv::Ptr<bv::Scene> createScene() { return withLayer(bv::make<LoopLeftPlaying>()); }
+  LoopLeftPlaying() {
+    auto keys = bv::KeyboardListener::create();
+    keys->onKeyReleased = [](bv::KeyCode k) {
+      if (k == bv::KeyCode::Back) bv::Director::current()->replaceScene(BackOnlyScreen::createScene());
+    };
+    addListener(keys);
+  }
+  void onEnter() override {
+    bv::Layer::onEnter();
+    if (gPlayer) gPlayer->playEffect("Shower.mp3", true);
+  }
+};
+
+// picks something up on a touch and never puts it down
+class NeverPutsDown : public LevelFrame {
+ public:
+  static bv::Ptr<bv::Scene> createScene() { return kit::sceneWith<NeverPutsDown>(); }
+  bool init() override { return beginLevel({.level = 3}); }
+  void onTouchesBegan(const std::vector<bv::Touch>&) override { held_ = true; }
+  bool holdsItem() const override { return held_; }
+
+ private:
+  bool held_ = false;
+};
+
 struct Stuck {
   const char* name;
   game::SceneFactory first;
@@ -147,7 +184,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Stuck{"inputOff", &DeafScreen::createScene, "input stayed off for more than 5 s"},
                       Stuck{"deadEnd", &DeadEndScreen::createScene,
                             "no scene change for more than 120 s while touches arrived"},
-                      Stuck{"backOnly", &BackOnlyScreen::createScene, ""}),
+                      Stuck{"backOnly", &BackOnlyScreen::createScene, ""},
+                      Stuck{"loopLeftPlaying", &LoopLeftPlaying::createScene,
+                            "Shower.mp3 started in"},
+                      Stuck{"neverPutsDown", &NeverPutsDown::createScene,
+                            "NeverPutsDown holds a tool or an item with no finger down"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
