@@ -10,8 +10,8 @@
 #include <map>
 #include <tuple>
 
+#include "engine/core/DrawList.h"
 #include "engine/render/Compositor.h"
-#include "engine/render/DrawList.h"
 
 namespace perf {
 

@@ -31,7 +31,7 @@ void enter(benchmark::State& state, int level, int w, int h, bool cold) {
   bv::Framebuffer fb;
   for (auto _ : state) {
     state.PauseTiming();
-    if (cold) stage.director().textures().purge();
+    if (cold) bv::TextureCache::of(stage.director()).purge();
     fb.invalidate();  // the frame before showed another scene: this one is drawn whole
     state.ResumeTiming();
     Which_Level = level;
@@ -41,7 +41,7 @@ void enter(benchmark::State& state, int level, int w, int h, bool cold) {
     stage.game().draw(fb);
     benchmark::DoNotOptimize(fb.pixels.data());
   }
-  state.counters["texture_MB"] = double(stage.director().textures().byteSize()) / (1 << 20);
+  state.counters["texture_MB"] = double(bv::TextureCache::of(stage.director()).byteSize()) / (1 << 20);
 }
 
 }  // namespace

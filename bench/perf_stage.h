@@ -18,8 +18,8 @@
 #include "app/GameApp.h"
 #include "app/headless/autoplay/Autoplay.h"
 #include "bench/scratch_folder.h"
+#include "engine/core/DrawList.h"
 #include "engine/render/Compositor.h"
-#include "engine/render/DrawList.h"
 #include "shell/Levels.h"
 #include "state/Globals.h"
 

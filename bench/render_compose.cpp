@@ -5,9 +5,9 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/DrawList.h"
+#include "engine/core/Texture.h"
 #include "engine/render/Compositor.h"
-#include "engine/render/DrawList.h"
-#include "engine/render/Texture.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Director.h"
-#include "engine/render/DrawList.h"
+#include "engine/core/DrawList.h"
 #include "engine/render/Sprite.h"
 #include "kit/ScreenKit.h"
 #include "state/Globals.h"

@@ -167,7 +167,7 @@ void SpaScene::preloadLaterPictures() {
     for (const char* frame : tool.frames)
       if (frame) names.push_back(frame);
   }
-  if (bv::Director* d = kit::director()) d->textures().preload(names);
+  if (bv::Director* d = kit::director()) bv::TextureCache::of(*d).preload(names);
 }
 
 void SpaScene::buildFace() {

@@ -13,8 +13,8 @@
 #include <array>
 #include <vector>
 
+#include "engine/core/DrawList.h"
 #include "engine/core/Types.h"
-#include "engine/render/DrawList.h"
 #include "kit/LevelFrame.h"
 #include "spa/SpaDef.h"
 

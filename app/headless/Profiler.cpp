@@ -105,19 +105,19 @@ void Profiler::frame(double dt) {
   const bv::Scene* shown = d.getShownScene();
   SceneStats& stats = statsFor(sceneClass(shown));
   stats.frameMs.push_back(ms);
-  stats.textureBytes = std::max(stats.textureBytes, d.textures().byteSize());
+  stats.textureBytes = std::max(stats.textureBytes, bv::TextureCache::of(d).byteSize());
   const bv::Compositor::MemoryUse drawn = game_.compositor().memoryUse();
   stats.copyBytes = std::max(stats.copyBytes, drawn.copies);
   stats.backdropBytes = std::max(stats.backdropBytes, drawn.backdrop);
   if (size_t rss = residentBytes(); rss > peakMemory_.rss) {
     MemoryFigures& m = peakMemory_;
     m.rss = rss;
-    m.pictures = d.textures().byteSize();
+    m.pictures = bv::TextureCache::of(d).byteSize();
     m.copies = drawn.copies;
     m.backdrop = drawn.backdrop;
     m.scratch = drawn.scratch;
     m.framebuffer = frame_.pixels.capacity() * 4;
-    m.fonts = d.fonts().byteSize();
+    m.fonts = bv::FontCache::of(d).byteSize();
     m.audio = d.services().audio ? d.services().audio->byteSize() : 0;
     m.scene = stats.name;
   }

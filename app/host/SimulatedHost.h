@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "app/host/RecordingHost.h"
+#include "engine/core/DrawList.h"
 #include "engine/core/Event.h"
 #include "engine/core/Node.h"
-#include "engine/render/DrawList.h"
 #include "engine/services/Services.h"
 
 namespace bv {

@@ -5,17 +5,13 @@
 #include <limits>
 #include <optional>
 
-#include "engine/render/ProgressBar.h"
-#include "engine/render/Sprite.h"
+#include "engine/core/TimedAction.h"
 #include "engine/services/Log.h"
 
 namespace bv {
 
 namespace {
 
-// t == 1 lands exactly on b; eased progress may pass 1 (overshoot) and must not be cut there
-float lerp(float a, float b, float t) { return t == 1 ? b : a + (b - a) * t; }
-Vec2 lerp(Vec2 a, Vec2 b, float t) { return {lerp(a.x, b.x, t), lerp(a.y, b.y, t)}; }
 // integer channels (opacity, colour) move in whole steps and land exactly on the target
 // (truncated like a byte channel: a fade-in reaches 255 only when it ends)
 int lerpInt(int a, int b, float t) {
@@ -49,37 +45,6 @@ class IntervalRun final : public ActionRun {
   double elapsed_ = 0;
   std::unique_ptr<IntervalAction::Progress> progress_;
 };
-
-// a timed recipe described by one function that captures the start and returns the update
-template <class Begin>
-class Timed final : public IntervalAction {
- public:
-  Timed(double seconds, Begin begin) : IntervalAction(seconds), begin_(std::move(begin)) {}
-  std::unique_ptr<Progress> begin(Node& target) const override { return begin_(target); }
-
- private:
-  Begin begin_;
-};
-
-template <class Update>
-class LambdaProgress final : public IntervalAction::Progress {
- public:
-  explicit LambdaProgress(Update u) : update_(std::move(u)) {}
-  void update(Node& target, float t) override { update_(target, t); }
-
- private:
-  Update update_;
-};
-
-template <class Update>
-std::unique_ptr<IntervalAction::Progress> progress(Update u) {
-  return std::make_unique<LambdaProgress<Update>>(std::move(u));
-}
-
-template <class Begin>
-IntervalPtr timed(double seconds, Begin begin) {
-  return std::make_shared<Timed<Begin>>(seconds, std::move(begin));
-}
 
 // --- instant actions ---
 
@@ -247,13 +212,6 @@ class Repeat final : public Action {
   bool forever_;
 };
 
-template <class T>
-T* targetAs(Node& n, const char* action) {
-  auto* t = dynamic_cast<T*>(&n);
-  if (!t) logf("ACTION: %s needs a different kind of node than [%s]; ignored", action, n.kindName());
-  return t;
-}
-
 }  // namespace
 
 std::unique_ptr<ActionRun> IntervalAction::start(Node& target) const {
@@ -359,38 +317,6 @@ IntervalPtr tintTo(double seconds, Color3B color) {
         return static_cast<uint8_t>(std::clamp(lerpInt(a, b, t), 0, 255));
       };
       m.setColor({channel(from.r, color.r), channel(from.g, color.g), channel(from.b, color.b)});
-    });
-  });
-}
-
-IntervalPtr animate(std::vector<std::string> frames, double perFrame, bool restoreFirst) {
-  if (perFrame < 0) perFrame = 0;
-  double seconds = perFrame * static_cast<double>(frames.size());
-  return timed(seconds, [frames = std::move(frames), restoreFirst](Node& n) {
-    Sprite* sprite = frames.empty() ? nullptr : targetAs<Sprite>(n, "animate");
-    std::string original = sprite ? sprite->getPicture() : std::string();
-    return progress([&frames, sprite, original, restoreFirst, shown = -1](Node&, float t) mutable {
-      if (!sprite) return;
-      if (t == 1 && restoreFirst) {
-        sprite->setPicture(original);
-        return;
-      }
-      auto count = static_cast<int>(frames.size());
-      // frame i from i * perFrame on; the small slack absorbs float error at the boundaries
-      int i = std::min(count - 1, static_cast<int>(std::floor(t * static_cast<float>(count) + 1e-4f)));
-      if (i != shown) {
-        shown = i;
-        sprite->setPicture(frames[static_cast<size_t>(i)]);
-      }
-    });
-  });
-}
-
-IntervalPtr progressFromTo(double seconds, float fromPercent, float toPercent) {
-  return timed(seconds, [fromPercent, toPercent](Node& n) {
-    ProgressBar* bar = targetAs<ProgressBar>(n, "progressFromTo");
-    return progress([=](Node&, float t) {
-      if (bar) bar->setPercentage(lerp(fromPercent, toPercent, t));
     });
   });
 }

@@ -16,8 +16,6 @@
 
 namespace bv {
 
-class Texture;
-
 // time slack when comparing accumulated frame times with durations
 inline constexpr double kTimeEpsilon = 1e-6;
 
@@ -75,10 +73,8 @@ IntervalPtr fadeIn(double seconds);
 IntervalPtr fadeOut(double seconds);
 IntervalPtr fadeTo(double seconds, int opacity);
 IntervalPtr tintTo(double seconds, Color3B color);
-// frames shown in turn, `perFrame` seconds each; `restoreFirst` puts the original picture back
-IntervalPtr animate(std::vector<std::string> frames, double perFrame, bool restoreFirst = false);
-// percentage of a progress bar, 0..100
-IntervalPtr progressFromTo(double seconds, float fromPercent, float toPercent);
+// actions on kinds of node above core live with them: animate() with the sprite,
+// progressFromTo() with the progress bar
 
 // --- easing (wrap a timed action) ---
 IntervalPtr easeBackIn(IntervalPtr inner);

@@ -1,29 +1,28 @@
 #include "engine/core/Director.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdarg>
 #include <cstdio>
 #include <limits>
 
 #include "engine/core/Action.h"
-#include "engine/media/Label.h"
-#include "engine/render/TextureCache.h"
 
 namespace bv {
 
 namespace {
 thread_local Director* tCurrent = nullptr;
 constexpr size_t kNotActive = static_cast<size_t>(-1);
-// pictures no scene holds that stay decoded for the scenes to come (the screens between levels)
-constexpr size_t kKeptPictureBytes = size_t(8) << 20;
 // a replaced scene's pictures are let go once its last frame has been drawn over
 constexpr int kTrimAgainAfterFrames = 3;
+
+// logf on a thread goes to the log of the director current there
+Log* currentLog() { return tCurrent ? tCurrent->services().log : nullptr; }
 }  // namespace
 
 Director::Director(Services services) : services_(services) {
+  setLogRoute(&currentLog);
   setAudio(services_.audio);
-  textures_ = std::make_unique<TextureCache>(services_.content, services_.log);
-  fonts_ = std::make_unique<FontCache>();
   mainThread_ = std::this_thread::get_id();
   makeCurrent();
 }
@@ -183,10 +182,10 @@ void Director::step(double dt) {
   compactActive();
   if (!released_.empty()) {
     released_.clear();
-    textures_->trim(kKeptPictureBytes);
+    for (auto& [key, part] : parts_) part->onScenesReleased();
     trimCountdown_ = kTrimAgainAfterFrames;
   } else if (trimCountdown_ > 0 && --trimCountdown_ == 0) {
-    textures_->trim(kKeptPictureBytes);
+    for (auto& [key, part] : parts_) part->onScenesReleased();
   }
   stage_ = Stage::Between;
   if (afterStep) afterStep(*this);
@@ -198,6 +197,18 @@ bool Director::hasWork() {
     if (n && n->hasWork()) return true;
   std::lock_guard lock(queueMutex_);
   return !queue_.empty();
+}
+
+DirectorPart* Director::part(const void* key) const {
+  for (auto& [k, p] : parts_)
+    if (k == key) return p.get();
+  return nullptr;
+}
+
+DirectorPart& Director::addPart(const void* key, std::unique_ptr<DirectorPart> part) {
+  assert(!this->part(key));
+  parts_.emplace_back(key, std::move(part));
+  return *parts_.back().second;
 }
 
 void Director::registerActive(Node* n) {

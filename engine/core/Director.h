@@ -13,19 +13,18 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "engine/core/DirectorPart.h"
+#include "engine/core/DrawList.h"
 #include "engine/core/Event.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneAudio.h"
-#include "engine/render/DrawList.h"
 #include "engine/services/Services.h"
 
 namespace bv {
-
-class TextureCache;
-class FontCache;
 
 enum class ResolutionPolicy {
   FixedWidth,   // the design width fills the window width; the visible height follows its aspect
@@ -54,8 +53,10 @@ class Director {
   Audio& audio() { return *services_.audio; }
   // a player plugged in after construction; it is wrapped like the one the director was given
   void setAudio(Audio* player);
-  TextureCache& textures() { return *textures_; }
-  FontCache& fonts() { return *fonts_; }
+  // the part kept under `key` (an address the part's own layer owns), or null
+  DirectorPart* part(const void* key) const;
+  // one part per key
+  DirectorPart& addPart(const void* key, std::unique_ptr<DirectorPart> part);
 
   // --- view ---
   void setFrameSize(Size windowPixels);
@@ -200,8 +201,7 @@ class Director {
 
   Services services_;
   std::unique_ptr<SceneAudio> sceneAudio_;  // wraps the audio the director was given
-  std::unique_ptr<TextureCache> textures_;
-  std::unique_ptr<FontCache> fonts_;
+  std::vector<std::pair<const void*, std::unique_ptr<DirectorPart>>> parts_;
 
   Size frameSize_{640, 1136};
   Size designSize_{640, 1136};

@@ -5,8 +5,8 @@
 
 #include "engine/core/Action.h"
 #include "engine/core/Director.h"
+#include "engine/core/DrawList.h"
 #include "engine/core/Event.h"
-#include "engine/render/DrawList.h"
 #include "engine/services/Log.h"
 
 namespace bv {

@@ -1,7 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include "engine/core/Director.h"
-#include "engine/render/DrawList.h"
+#include "engine/core/DrawList.h"
 
 namespace bv {
 

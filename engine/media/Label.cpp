@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/core/Director.h"
-#include "engine/render/DrawList.h"
+#include "engine/core/DrawList.h"
 #include "engine/services/Content.h"
 
 namespace bv {
@@ -73,6 +73,12 @@ FontCache::~FontCache() {
     if (font && font->face) FT_Done_Face(font->face);
   if (impl_->stroker) FT_Stroker_Done(impl_->stroker);
   if (impl_->library) FT_Done_FreeType(impl_->library);
+}
+
+FontCache& FontCache::of(Director& director) {
+  static const char key = 0;
+  if (DirectorPart* made = director.part(&key)) return static_cast<FontCache&>(*made);
+  return static_cast<FontCache&>(director.addPart(&key, std::make_unique<FontCache>()));
 }
 
 namespace {
@@ -171,7 +177,7 @@ void Label::rebuild() {
     logf("CONTENT: [%s] asked for with no director to load it", style_.font.c_str());
     return;
   }
-  FontCache::Impl& fonts = d->fonts().impl();
+  FontCache::Impl& fonts = FontCache::of(*d).impl();
   FT_Face face = fonts.face(style_.font, d->services().content);
   if (!face) return;
 

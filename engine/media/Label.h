@@ -5,8 +5,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/DirectorPart.h"
 #include "engine/core/Node.h"
-#include "engine/render/Texture.h"
+#include "engine/core/Texture.h"
 
 namespace bv {
 
@@ -38,11 +39,15 @@ class Label : public Node {
   Ptr<Texture> texture_;
 };
 
+class Director;
+
 // loaded font faces, by name
-class FontCache {
+class FontCache final : public DirectorPart {
  public:
+  // the director's faces, made on first use
+  static FontCache& of(Director& director);
   FontCache();
-  ~FontCache();
+  ~FontCache() override;
   // the bytes of the font files held (FreeType reads the faces from them)
   size_t byteSize() const;
   struct Impl;

@@ -5,9 +5,9 @@
 #include <optional>
 
 #include "engine/core/Director.h"
+#include "engine/core/DrawList.h"
 #include "engine/media/ParticleConfig.h"
 #include "engine/media/ParticleEmitter.h"
-#include "engine/render/DrawList.h"
 #include "engine/render/TextureCache.h"
 #include "engine/services/Content.h"
 
@@ -91,7 +91,7 @@ void ParticleSystem::load(const std::string& plist) {
     if (!impl_->texture) report(plist, "embedded texture: " + why);
   }
   if (!impl_->texture && !config->textureFileName.empty())
-    impl_->texture = d->textures().get(textureName(plist, config->textureFileName));
+    impl_->texture = TextureCache::of(*d).get(textureName(plist, config->textureFileName));
   if (!impl_->texture && config->textureFileName.empty() && config->textureImageData.empty())
     report(plist, "names no texture");
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/core/Node.h"
-#include "engine/render/Texture.h"
+#include "engine/core/Texture.h"
 
 namespace bv {
 

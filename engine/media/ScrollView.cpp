@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Director.h"
+#include "engine/core/DrawList.h"
 #include "engine/core/Event.h"
-#include "engine/render/DrawList.h"
 
 namespace bv {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/render/DrawList.h"
-#include "engine/render/Texture.h"
+#include "engine/core/DrawList.h"
+#include "engine/core/Texture.h"
 
 namespace bv {
 

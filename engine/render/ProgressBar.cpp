@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Director.h"
+#include "engine/core/TimedAction.h"
 #include "engine/render/TextureCache.h"
 
 namespace bv {
@@ -13,7 +14,7 @@ Ptr<ProgressBar> ProgressBar::create(const std::string& picture, Direction dir) 
   bar->picture_ = picture;
   bar->direction_ = dir;
   Director* d = Director::current();
-  if (d && !picture.empty()) bar->texture_ = d->textures().request(picture);
+  if (d && !picture.empty()) bar->texture_ = TextureCache::of(*d).request(picture);
   if (bar->texture_) bar->setContentSize(bar->texture_->size());
   return bar;
 }
@@ -48,6 +49,16 @@ void ProgressBar::draw(DrawContext& ctx) {
   item.clip = ctx.clip;
   item.globalZ = getGlobalZOrder();
   ctx.list.add(std::move(item));
+}
+
+
+IntervalPtr progressFromTo(double seconds, float fromPercent, float toPercent) {
+  return timed(seconds, [fromPercent, toPercent](Node& n) {
+    ProgressBar* bar = targetAs<ProgressBar>(n, "progressFromTo");
+    return progress([=](Node&, float t) {
+      if (bar) bar->setPercentage(lerp(fromPercent, toPercent, t));
+    });
+  });
 }
 
 }  // namespace bv

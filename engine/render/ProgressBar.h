@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/core/Action.h"
 #include "engine/core/Node.h"
 #include "engine/render/Sprite.h"
 
@@ -29,5 +30,8 @@ class ProgressBar : public Node {
   Direction direction_ = Direction::FromLeft;
   float percent_ = 0;
 };
+
+// percentage of a progress bar, 0..100
+IntervalPtr progressFromTo(double seconds, float fromPercent, float toPercent);
 
 }  // namespace bv

@@ -4,10 +4,10 @@
 // size), so a render texture centred on the area it was drawn from shows it in place.
 #pragma once
 
+#include "engine/core/DrawList.h"
 #include "engine/core/Node.h"
-#include "engine/render/DrawList.h"
+#include "engine/core/Texture.h"
 #include "engine/render/Sprite.h"
-#include "engine/render/Texture.h"
 
 namespace bv {
 

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/DrawList.h"
 #include "engine/render/Compositor.h"
-#include "engine/render/DrawList.h"
 
 namespace bv {
 

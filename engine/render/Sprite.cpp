@@ -1,6 +1,10 @@
 #include "engine/render/Sprite.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/Director.h"
+#include "engine/core/TimedAction.h"
 #include "engine/render/TextureCache.h"
 
 namespace bv {
@@ -15,7 +19,7 @@ Ptr<Texture> lookUp(const std::string& picture) {
     return nullptr;
   }
   // sized at once, decoded on a worker: a scene built during a fade is ready when it shows
-  return d->textures().request(picture);
+  return TextureCache::of(*d).request(picture);
 }
 
 }  // namespace
@@ -65,6 +69,29 @@ void Sprite::draw(DrawContext& ctx) {
   item.clip = ctx.clip;
   item.globalZ = getGlobalZOrder();
   ctx.list.add(std::move(item));
+}
+
+IntervalPtr animate(std::vector<std::string> frames, double perFrame, bool restoreFirst) {
+  if (perFrame < 0) perFrame = 0;
+  double seconds = perFrame * static_cast<double>(frames.size());
+  return timed(seconds, [frames = std::move(frames), restoreFirst](Node& n) {
+    Sprite* sprite = frames.empty() ? nullptr : targetAs<Sprite>(n, "animate");
+    std::string original = sprite ? sprite->getPicture() : std::string();
+    return progress([&frames, sprite, original, restoreFirst, shown = -1](Node&, float t) mutable {
+      if (!sprite) return;
+      if (t == 1 && restoreFirst) {
+        sprite->setPicture(original);
+        return;
+      }
+      auto count = static_cast<int>(frames.size());
+      // frame i from i * perFrame on; the small slack absorbs float error at the boundaries
+      int i = std::min(count - 1, static_cast<int>(std::floor(t * static_cast<float>(count) + 1e-4f)));
+      if (i != shown) {
+        shown = i;
+        sprite->setPicture(frames[static_cast<size_t>(i)]);
+      }
+    });
+  });
 }
 
 }  // namespace bv

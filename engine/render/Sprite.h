@@ -2,10 +2,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "engine/core/Action.h"
+#include "engine/core/DrawList.h"
 #include "engine/core/Node.h"
-#include "engine/render/DrawList.h"
-#include "engine/render/Texture.h"
+#include "engine/core/Texture.h"
 
 namespace bv {
 
@@ -37,5 +39,9 @@ class Sprite : public Node {
   BlendFunc blend_;
   bool flippedX_ = false, flippedY_ = false;
 };
+
+// frames shown in turn on a sprite, `perFrame` seconds each; `restoreFirst` puts the original
+// picture back
+IntervalPtr animate(std::vector<std::string> frames, double perFrame, bool restoreFirst = false);
 
 }  // namespace bv

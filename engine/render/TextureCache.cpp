@@ -7,6 +7,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/core/Director.h"
 #include "engine/render/WorkerPool.h"
 #include "engine/services/Content.h"
 #include "engine/services/Log.h"
@@ -100,6 +101,14 @@ TextureCache::TextureCache(Content* content, Log* log) : content_(content), log_
 }
 
 TextureCache::~TextureCache() = default;
+
+TextureCache& TextureCache::of(Director& director) {
+  static const char key = 0;
+  if (DirectorPart* made = director.part(&key)) return static_cast<TextureCache&>(*made);
+  auto& services = director.services();
+  return static_cast<TextureCache&>(
+      director.addPart(&key, std::make_unique<TextureCache>(services.content, services.log)));
+}
 
 Ptr<Texture> TextureCache::request(const std::string& name) {
   auto it = cache_.find(name);

@@ -19,11 +19,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/render/Texture.h"
+#include "engine/core/DirectorPart.h"
+#include "engine/core/Texture.h"
 
 namespace bv {
 
 class Content;
+class Director;
 class Log;
 
 // decoders shared with the particle loader; nullptr on failure, with `why` filled in
@@ -37,10 +39,16 @@ bool readPngSize(const uint8_t* data, size_t size, int& width, int& height);
 // pixels (uint32 values) from one row to the next, not bytes. False when the file cannot be made.
 bool writePng(const std::string& path, const uint32_t* argb, int width, int height, int stride);
 
-class TextureCache {
+class TextureCache final : public DirectorPart {
  public:
+  // the director's cache, made on first use from its content and log
+  static TextureCache& of(Director& director);
+  // pictures no scene holds that stay decoded for the scenes to come (the screens between
+  // levels), once the director has let its old scenes go
+  static constexpr size_t kKeptPictureBytes = size_t(8) << 20;
+
   TextureCache(Content* content, Log* log);
-  ~TextureCache();
+  ~TextureCache() override;
   TextureCache(const TextureCache&) = delete;
   TextureCache& operator=(const TextureCache&) = delete;
   // the picture, decoded: null when missing or broken; a name that failed once is not tried again
@@ -63,6 +71,7 @@ class TextureCache {
   void trim(size_t keepBytes);
   // decoded pixel bytes the cache holds
   size_t byteSize() const;
+  void onScenesReleased() override { trim(kKeptPictureBytes); }
 
  private:
   struct Entry {

@@ -1,8 +1,7 @@
 #include "engine/services/Log.h"
 
+#include <atomic>
 #include <cstdio>
-
-#include "engine/core/Director.h"
 
 namespace bv {
 
@@ -54,12 +53,18 @@ void Log::clear() {
   lines_.clear();
 }
 
+namespace {
+std::atomic<LogRoute> gRoute{nullptr};
+}  // namespace
+
+void setLogRoute(LogRoute route) { gRoute.store(route, std::memory_order_release); }
+
 void logf(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
-  Director* d = Director::current();
-  if (d && d->services().log) {
-    d->log().vprintf(fmt, args);
+  LogRoute route = gRoute.load(std::memory_order_acquire);
+  if (Log* log = route ? route() : nullptr) {
+    log->vprintf(fmt, args);
   } else {
     std::vfprintf(stderr, fmt, args);
     std::fputc('\n', stderr);

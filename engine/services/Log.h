@@ -28,7 +28,13 @@ class Log {
   std::deque<std::string> lines_;
 };
 
-// log through the current director's log (stderr when there is none)
+// the log that logf writes to on the calling thread, or null for stderr. The layer that knows
+// which game a thread serves answers it (the director: the log of the one current there); it
+// is installed once and may be called from any thread.
+using LogRoute = Log* (*)();
+void setLogRoute(LogRoute route);
+
+// log through the log of the game this thread serves (stderr when there is none)
 void logf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
 }  // namespace bv

@@ -14,8 +14,8 @@
 
 #include "app/GameApp.h"
 #include "engine/core/Director.h"
+#include "engine/core/DrawList.h"
 #include "engine/render/Compositor.h"
-#include "engine/render/DrawList.h"
 #include "shell/Level_Screen.h"
 #include "shell/Levels.h"
 #include "shell/Loading_Screen.h"

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/DrawList.h"
 #include "engine/core/Scene.h"
 #include "engine/media/ParticleConfig.h"
-#include "engine/render/DrawList.h"
 #include "engine/render/TextureCache.h"
 #include "tests/support/SceneHarness.h"
 

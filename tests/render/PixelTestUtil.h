@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/DrawList.h"
+#include "engine/core/Texture.h"
 #include "engine/render/Compositor.h"
-#include "engine/render/DrawList.h"
-#include "engine/render/Texture.h"
 
 namespace rt {
 

@@ -14,7 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/render/Texture.h"
+#include "engine/core/Texture.h"
 
 namespace bv::glr {
 

@@ -1,4 +1,4 @@
-#include "engine/render/Texture.h"
+#include "engine/core/Texture.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
+#include "engine/core/Texture.h"
 #include "engine/core/Types.h"
-#include "engine/render/Texture.h"
 
 namespace bv {
 
