@@ -8,7 +8,7 @@
 #include "home/Dinner_View.h"
 #include "kit/GameHelper.h"
 #include "shell/AppDelegate.h"
-#include "tests/game_home_cd/HomeFixture.h"
+#include "tests/game_cleaning_dinner/HomeFixture.h"
 
 namespace home_test {
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/render/Sprite.h"
 #include "home/Dinner_View.h"
 #include "kit/GameHelper.h"
-#include "tests/game_home_cd/HomeFixture.h"
+#include "tests/game_cleaning_dinner/HomeFixture.h"
 
 namespace home_test {
 namespace {

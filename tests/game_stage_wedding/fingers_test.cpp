@@ -7,7 +7,7 @@
 #include "engine/render/Sprite.h"
 #include "home/Stage_Decoration.h"
 #include "home/Wedding_View.h"
-#include "tests/game_home_sw/HomeFixture.h"
+#include "tests/game_stage_wedding/HomeFixture.h"
 
 namespace home_test {
 namespace {

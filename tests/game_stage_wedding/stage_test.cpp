@@ -10,7 +10,7 @@
 #include "home/Stage_Decoration.h"
 #include "kit/GameHelper.h"
 #include "shell/Loading_Screen.h"
-#include "tests/game_home_sw/HomeFixture.h"
+#include "tests/game_stage_wedding/HomeFixture.h"
 
 namespace home_test {
 namespace {

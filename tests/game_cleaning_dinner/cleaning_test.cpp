@@ -10,7 +10,7 @@
 #include "engine/render/Sprite.h"
 #include "home/Cleaning_House.h"
 #include "kit/GameHelper.h"
-#include "tests/game_home_cd/HomeFixture.h"
+#include "tests/game_cleaning_dinner/HomeFixture.h"
 
 namespace home_test {
 namespace {

@@ -12,7 +12,7 @@
 #include "home/Stage_Decoration.h"
 #include "home/Wedding_View.h"
 #include "shell/Levels.h"
-#include "tests/game_home_sw/HomeFixture.h"
+#include "tests/game_stage_wedding/HomeFixture.h"
 
 namespace home_test {
 namespace {
