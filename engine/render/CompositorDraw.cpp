@@ -47,28 +47,10 @@ Compositor::Impl::Plan Compositor::Impl::plan(const DrawItem& item, const Affine
   }
 
   Texture& tex = *item.texture;
-  const PixelRect& stored = tex.stored();
-  if (stored.empty()) return p;
-  // the part of the picture that maps onto the quad, and the stored pixels inside it
-  PixelRect region = item.cropped ? item.crop : PixelRect{0, 0, tex.width(), tex.height()};
-  if (region.empty()) return p;
-  PixelRect src = stored;
-  if (item.cropped) {
-    int x0 = std::max(stored.x, region.x), y0 = std::max(stored.y, region.y);
-    int x1 = std::min(stored.x + stored.width, region.x + region.width);
-    int y1 = std::min(stored.y + stored.height, region.y + region.height);
-    src = {x0, y0, x1 - x0, y1 - y0};
-    if (src.empty()) return p;
-  }
-  if (q.size.width == 0 || q.size.height == 0) return p;
-  // source pixel (i, j) -> quad space: pictures run top to bottom, quads bottom to top
-  double sx = q.size.width / region.width, sy = q.size.height / region.height;
-  Affine pictureToQuad{sx,
-                       0,
-                       0,
-                       -sy,
-                       q.origin.x + (src.x - region.x) * sx,
-                       q.origin.y + q.size.height - (src.y - region.y) * sy};
+  placement::Placement placed;
+  if (!placement::placePicture(item, placed)) return p;
+  const PixelRect& src = placed.src;
+  const Affine& pictureToQuad = placed.pictureToQuad;
   Affine m = world * pictureToQuad;
   double det = m.a * m.d - m.b * m.c;
   if (!std::isfinite(det) || std::abs(det) < 1e-12) return p;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/render/Compositor.h"
+#include "engine/render/PicturePlacement.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ResampleJobs.h"
 #include "engine/services/Log.h"
@@ -27,20 +28,8 @@ namespace bv {
 
 namespace compositing {
 
-// transforms in double: a picture's pixel grid goes through three of them before it lands
-struct Affine {
-  double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-  static Affine of(const AffineTransform& t) { return {t.a, t.b, t.c, t.d, t.tx, t.ty}; }
-  Affine operator*(const Affine& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
-            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
-  }
-  void apply(double x, double y, double& ox, double& oy) const {
-    ox = a * x + c * y + tx;
-    oy = b * x + d * y + ty;
-  }
-  bool operator==(const Affine&) const = default;
-};
+using placement::Affine;
+using placement::near;
 
 struct Box {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive
@@ -88,7 +77,6 @@ inline Box centresOf(const Affine& m, double w, double h) {
           first(std::max(y0, y1))};
 }
 
-inline bool near(double v, double target) { return std::abs(v - target) < 1e-6; }
 inline bool nearInteger(double v) { return std::abs(v - std::round(v)) < 1e-4; }
 
 inline void unrefImage(void* p) { pixman_image_unref(static_cast<pixman_image_t*>(p)); }

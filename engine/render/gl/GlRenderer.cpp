@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/PicturePlacement.h"
 #include "engine/render/gl/GlTextures.h"
 #include "engine/services/Log.h"
 
@@ -130,21 +131,9 @@ struct Vertex {
   float spread[2];     // a turned solid's pixel footprint across its edges
 };
 
-// transforms in double, as the compositor works them out
-struct Affine {
-  double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-  static Affine of(const AffineTransform& t) { return {t.a, t.b, t.c, t.d, t.tx, t.ty}; }
-  Affine operator*(const Affine& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
-            b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
-  }
-  void apply(double x, double y, double& ox, double& oy) const {
-    ox = a * x + c * y + tx;
-    oy = b * x + d * y + ty;
-  }
-};
+using placement::Affine;
+using placement::near;
 
-bool near(double v, double target) { return std::abs(v - target) < 1e-6; }
 uint8_t premul(uint32_t c, uint32_t a) { return uint8_t((c * a + 127) / 255); }
 float clampF(double v) { return float(std::clamp(v, -1.0e8, 1.0e8)); }
 
@@ -334,21 +323,10 @@ bool GlRenderer::Impl::quadFor(const DrawItem& item, const glr::Placed* where,
     if (!where) return false;
     Texture& tex = *item.texture;
     const PixelRect& stored = tex.stored();
-    PixelRect region = item.cropped ? item.crop : PixelRect{0, 0, tex.width(), tex.height()};
-    if (region.empty() || stored.empty()) return false;
-    PixelRect src = stored;
-    if (item.cropped) {
-      int x0 = std::max(stored.x, region.x), y0 = std::max(stored.y, region.y);
-      int x1 = std::min(stored.x + stored.width, region.x + region.width);
-      int y1 = std::min(stored.y + stored.height, region.y + region.height);
-      src = {x0, y0, x1 - x0, y1 - y0};
-      if (src.empty()) return false;
-    }
-    if (q.size.width == 0 || q.size.height == 0) return false;
-    // source pixel (i, j) -> quad space: pictures run top to bottom, quads bottom to top
-    double sx = q.size.width / region.width, sy = q.size.height / region.height;
-    Affine pictureToQuad{sx, 0, 0, -sy, q.origin.x + (src.x - region.x) * sx,
-                         q.origin.y + q.size.height - (src.y - region.y) * sy};
+    placement::Placement placed;
+    if (!placement::placePicture(item, placed)) return false;
+    const PixelRect& src = placed.src;
+    const Affine& pictureToQuad = placed.pictureToQuad;
     m = world * pictureToQuad;
     double det = m.a * m.d - m.b * m.c;
     if (!std::isfinite(det) || std::abs(det) < 1e-12) return false;
