@@ -153,6 +153,12 @@ void GameApp::touch(bv::TouchPhase phase, bv::Vec2 design, int finger) {
       overlayFingers_.erase(finger);
       if (simulated_->touch(phase, design)) {
         overlayFingers_.insert(finger);
+        // a new start of a finger the game still holds (its end never came): the end of this
+        // one goes to the overlay, so the game's touch is over now, as a host cancels it
+        if (auto held = gameFingers_.find(finger); held != gameFingers_.end()) {
+          director_->queueTouch(bv::TouchPhase::Cancelled, finger, held->second);
+          gameFingers_.erase(held);
+        }
         return;
       }
     } else if (overlayFingers_.count(finger)) {
@@ -166,10 +172,13 @@ void GameApp::touch(bv::TouchPhase phase, bv::Vec2 design, int finger) {
       overlayFingers_.insert(finger);
       if (ends) overlayFingers_.erase(finger);
       director_->queueTouch(bv::TouchPhase::Cancelled, finger, design);
+      gameFingers_.erase(finger);
       return;
     }
   }
   director_->queueTouch(phase, finger, design);
+  if (ends) gameFingers_.erase(finger);
+  else gameFingers_[finger] = design;
 }
 
 void GameApp::cancel(int finger) {

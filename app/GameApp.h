@@ -111,6 +111,7 @@ class GameApp {
   std::unique_ptr<SimulatedHost> simulated_;
   std::set<int> overlayFingers_;  // fingers that went down on the simulated host's overlay
   std::map<int, bv::Vec2> lastPoint_;  // where each finger was last reported
+  std::map<int, bv::Vec2> gameFingers_;  // fingers sent on to the game and not ended, where last
   std::unique_ptr<bv::Director> director_;
   bv::Compositor compositor_;
   bv::CompositorRenderer cpu_{compositor_};
