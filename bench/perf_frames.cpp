@@ -5,10 +5,16 @@
 //   .../engine        our compositor as the frame loop uses it: only what changed is redrawn
 //   .../engine_full   our compositor redrawing the whole frame every time
 //   .../cairo         the baseline: the same draw lists drawn with cairo, in full
+//   .../drawn_vs_full each frame drawn both ways in turn, so both see the same machine: the
+//                     counters drawn_ms and full_ms are medians of one core's time per frame,
+//                     drawn_over_full their ratio (a shared machine drifts between two rows)
 // and BM_FrameCopy/<size>: the framebuffer copied once, the memory-speed floor every scene's
 // cost reads against
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <utility>
@@ -80,6 +86,56 @@ void drawFrames(benchmark::State& state, perf::Moment m, int w, int h, Drawer dr
   note(state, r);
 }
 
+double threadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+void drawnVersusFull(benchmark::State& state, perf::Moment m, int w, int h) {
+  const perf::Recording& r = recordingOf(m, w, h);
+  if (r.frames.empty()) {
+    state.SkipWithError("the moment could not be reached");
+    return;
+  }
+  bv::Compositor drawnComp, fullComp;
+  bv::Framebuffer drawnFb, fullFb;
+  drawnFb.resize(r.width, r.height);
+  fullFb.resize(r.width, r.height);
+  size_t step = 0;
+  std::vector<double> drawn, full;
+  auto drawNext = [&](bool timed) {
+    const perf::RecordedFrame& f = r.frames[pingPong(step, r.frames.size())];
+    // the order alternates, so neither always finds the caches warmed by the other
+    for (int k = 0; k < 2; ++k) {
+      const bool asDrawn = (k == 0) == (step % 2 == 0);
+      for (bv::Texture* t : f.touched) t->touch();
+      if (!asDrawn) fullFb.invalidate();
+      const double t0 = threadMs();
+      (asDrawn ? drawnComp : fullComp).compose(f.list, r.view, asDrawn ? drawnFb : fullFb);
+      if (timed) (asDrawn ? drawn : full).push_back(threadMs() - t0);
+    }
+    ++step;
+  };
+  for (size_t k = 0; k < 2 * r.frames.size(); ++k) drawNext(false);
+  for (auto _ : state) {
+    drawNext(true);
+    benchmark::DoNotOptimize(drawnFb.pixels.data());
+    benchmark::DoNotOptimize(fullFb.pixels.data());
+  }
+  const double d = median(drawn), f = median(full);
+  state.counters["drawn_ms"] = d;
+  state.counters["full_ms"] = f;
+  state.counters["drawn_over_full"] = f > 0 ? d / f : 0;
+  note(state, r);
+}
+
 void copyFrame(benchmark::State& state, int w, int h) {
   std::vector<uint32_t> from(size_t(w) * size_t(h), 0xff204060u), to(from.size(), 0);
   for (auto _ : state) {
@@ -109,6 +165,9 @@ int main(int argc, char** argv) {
             std::pair{"/cairo", Drawer::Cairo}})
         benchmark::RegisterBenchmark((base + suffix).c_str(), drawFrames, m, s.w, s.h, drawer)
             ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark((base + "/drawn_vs_full").c_str(), drawnVersusFull, m, s.w,
+                                   s.h)
+          ->Unit(benchmark::kMillisecond);
     }
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -47,7 +47,12 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
 
   std::vector<Box> rects;
   Box area = whole;
-  if (incremental) {
+  // one change over most of the screen (a scrolled map, a turning backdrop): drawn whole at
+  // once, without merging or tiling the boxes of every other item first
+  const bool mostly = std::any_of(damage.begin(), damage.end(), [&](const Box& b) {
+    return (b & whole).area() * 10 > whole.area() * 7;
+  });
+  if (incremental && !mostly) {
     if (damage.size() <= 16) {
       // a few boxes: merged into boxes that do not overlap
       Region merged;
