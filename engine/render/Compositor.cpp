@@ -35,7 +35,9 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
   const bool sameView = view == lastView && w == lastW && h == lastH;
   bool incremental = clearFirst && target.stamp != 0 && target.stamp == lastStamp && sameView;
   std::vector<Box> damage;
-  if (incremental) damageBetween(list, damage);
+  // one change over most of the screen (a scrolled map, a turning backdrop): drawn whole at
+  // once, without matching, merging or tiling the boxes of every other item first
+  const bool mostly = incremental && damageBetween(list, whole, damage);
   followBackdrop(list, sameView);
   lastTextures.clear();
   for (const Seen& seen : last)
@@ -47,11 +49,6 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
 
   std::vector<Box> rects;
   Box area = whole;
-  // one change over most of the screen (a scrolled map, a turning backdrop): drawn whole at
-  // once, without merging or tiling the boxes of every other item first
-  const bool mostly = std::any_of(damage.begin(), damage.end(), [&](const Box& b) {
-    return (b & whole).area() * 10 > whole.area() * 7;
-  });
   if (incremental && !mostly) {
     if (damage.size() <= 16) {
       // a few boxes: merged into boxes that do not overlap

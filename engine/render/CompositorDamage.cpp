@@ -65,9 +65,13 @@ Compositor::Impl::Match Compositor::Impl::match(const Seen& s, const DrawItem& i
 // of a matched picture whose pixels changed, the part that shows the change. A pixel outside
 // them is covered by matched items only, in the same order and drawing the same, so it comes
 // out as before.
-void Compositor::Impl::damageBetween(const DrawList& list, std::vector<Box>& damaged) const {
-  auto out = [&damaged](const Box& b) {
-    if (!b.empty()) damaged.push_back(b);
+bool Compositor::Impl::damageBetween(const DrawList& list, const Box& whole,
+                                     std::vector<Box>& damaged) const {
+  bool most = false;
+  auto out = [&](const Box& b) {
+    if (b.empty()) return;
+    damaged.push_back(b);
+    most = most || coversMost(b, whole);
   };
   constexpr size_t kLookAhead = 16;
   const auto& now = list.items;
@@ -76,7 +80,7 @@ void Compositor::Impl::damageBetween(const DrawList& list, std::vector<Box>& dam
     for (const Box& b : changeBetween(last[i], now[j], plans[j], m)) out(b);
   };
   size_t i = 0, j = 0;
-  while (i < last.size() && j < now.size()) {
+  while (i < last.size() && j < now.size() && !most) {
     if (Match m = match(last[i], now[j]); m != Match::No) {
       matched(i++, j++, m);
       continue;
@@ -104,8 +108,9 @@ void Compositor::Impl::damageBetween(const DrawList& list, std::vector<Box>& dam
       out(plans[j++].box);
     }
   }
-  for (; i < last.size(); ++i) out(last[i].box);
-  for (; j < now.size(); ++j) out(plans[j].box);
+  for (; i < last.size() && !most; ++i) out(last[i].box);
+  for (; j < now.size() && !most; ++j) out(plans[j].box);
+  return most;
 }
 
 void Compositor::Impl::remember(const DrawList& list) {

@@ -311,7 +311,12 @@ struct Compositor::Impl {
   // changed part of a repainted picture that stays put, else its old box and its new one
   static std::array<Box, 2> changeBetween(const Seen& was, const DrawItem& item, const Plan& p,
                                           Match m);
-  void damageBetween(const DrawList& list, std::vector<Box>& out) const;
+  // the boxes that changed into `out`; true, with the rest left out, as soon as one box covers
+  // most of `whole` (the frame is drawn whole then, whatever else changed)
+  bool damageBetween(const DrawList& list, const Box& whole, std::vector<Box>& out) const;
+  static bool coversMost(const Box& b, const Box& whole) {
+    return (b & whole).area() * 10 > whole.area() * 7;
+  }
   void remember(const DrawList& list);
   void composeFrame(const DrawList& list, const AffineTransform& view, Framebuffer& target,
                     bool clearFirst);
