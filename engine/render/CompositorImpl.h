@@ -315,6 +315,8 @@ struct Compositor::Impl {
   // most of `whole` (the frame is drawn whole then, whatever else changed)
   bool damageBetween(const DrawList& list, const Box& whole, std::vector<Box>& out) const;
   static bool coversMost(const Box& b, const Box& whole) {
+    // most of the area needs most of the width: one test for the many small boxes
+    if ((b.x1 - b.x0) * 10 <= (whole.x1 - whole.x0) * 7) return false;
     return (b & whole).area() * 10 > whole.area() * 7;
   }
   void remember(const DrawList& list);
