@@ -11,8 +11,6 @@
 #include <atomic>
 #include <cmath>
 #include <memory>
-#include <mutex>
-#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -113,23 +111,11 @@ inline uint32_t scaleColour(uint32_t c, uint32_t a) {
 }
 
 inline pixman_op_t opFor(const BlendFunc& f) {
-  if (std::optional<BlendMode> mode = blendModeOf(f)) {
-    switch (*mode) {
-      case BlendMode::Over: return PIXMAN_OP_OVER;
-      case BlendMode::Add: return PIXMAN_OP_ADD;
-      case BlendMode::Erase: return PIXMAN_OP_OUT_REVERSE;
-    }
+  switch (drawnBlendOf(f)) {
+    case BlendMode::Add: return PIXMAN_OP_ADD;
+    case BlendMode::Erase: return PIXMAN_OP_OUT_REVERSE;
+    case BlendMode::Over: break;
   }
-  // one line per unknown pair for the whole process, however many items use it
-  static std::mutex mutex;
-  static std::set<std::pair<int, int>> warned;
-  bool first;
-  {
-    std::lock_guard lock(mutex);
-    first = warned.insert({f.src, f.dst}).second;
-  }
-  if (first)
-    logf("RENDER: blend (%d, %d) is not supported; drawn as normal blending", f.src, f.dst);
   return PIXMAN_OP_OVER;
 }
 

@@ -1,5 +1,11 @@
 #include "engine/render/Renderer.h"
 
+#include <mutex>
+#include <set>
+#include <utility>
+
+#include "engine/services/Log.h"
+
 namespace bv {
 
 std::optional<BlendMode> blendModeOf(BlendFunc f) {
@@ -9,6 +15,20 @@ std::optional<BlendMode> blendModeOf(BlendFunc f) {
   if (f.dst == ONE && (f.src == SRC_ALPHA || f.src == ONE)) return BlendMode::Add;
   if (f.src == ZERO && f.dst == ONE_MINUS_SRC_ALPHA) return BlendMode::Erase;
   return std::nullopt;
+}
+
+BlendMode drawnBlendOf(BlendFunc f) {
+  if (std::optional<BlendMode> mode = blendModeOf(f)) return *mode;
+  static std::mutex mutex;
+  static std::set<std::pair<int, int>> warned;
+  bool first;
+  {
+    std::lock_guard lock(mutex);
+    first = warned.insert({f.src, f.dst}).second;
+  }
+  if (first)
+    logf("RENDER: blend (%d, %d) is not supported; drawn as normal blending", f.src, f.dst);
+  return BlendMode::Over;
 }
 
 namespace {

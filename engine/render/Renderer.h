@@ -22,6 +22,9 @@ enum class BlendMode {
 // nullopt for a pair no renderer draws: the content check refuses it, so that two renderers
 // never draw one picture differently without anyone noticing
 std::optional<BlendMode> blendModeOf(BlendFunc f);
+// what a renderer draws for `f`: its mode, or normal blending for a pair none draws, said in one
+// log line per pair for the whole process however many items and renderers meet it
+BlendMode drawnBlendOf(BlendFunc f);
 
 // what drawing one frame took
 struct FrameReport {

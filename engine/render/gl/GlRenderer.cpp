@@ -6,9 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -137,19 +135,6 @@ using placement::near;
 uint8_t premul(uint32_t c, uint32_t a) { return uint8_t((c * a + 127) / 255); }
 float clampF(double v) { return float(std::clamp(v, -1.0e8, 1.0e8)); }
 
-BlendMode modeFor(const BlendFunc& f) {
-  if (std::optional<BlendMode> mode = blendModeOf(f)) return *mode;
-  static std::mutex mutex;
-  static std::set<std::pair<int, int>> warned;
-  bool first;
-  {
-    std::lock_guard lock(mutex);
-    first = warned.insert({f.src, f.dst}).second;
-  }
-  if (first)
-    logf("RENDER: blend (%d, %d) is not supported; drawn as normal blending", f.src, f.dst);
-  return BlendMode::Over;
-}
 
 struct Batch {
   BlendMode mode;
@@ -380,7 +365,7 @@ void GlRenderer::Impl::addItem(const DrawItem& item, const glr::Placed* where,
                                const Affine& view, int w, int h) {
   Vertex quad[4];
   if (!quadFor(item, where, view, w, h, quad)) return;
-  const BlendMode mode = modeFor(item.blend);
+  const BlendMode mode = drawnBlendOf(item.blend);
   auto fresh = [&] {
     Batch b;
     b.mode = mode;
