@@ -90,21 +90,19 @@ void drawGlasses(cairo_t* cr, const Face& f, int k) {
   Rgb lens = style == 3 ? alpha(hex(0x2b2230), 0.85) : alpha(hex(0xd8f0ff), 0.35);
   for (int s = 0; s < 2; ++s) {
     P e = s ? f.eyeR : f.eyeL;
-    switch (style) {
-      case 0: circle(cr, e.x, e.y, rx * 0.9); break;
-      case 1: roundRectC(cr, e.x, e.y, rx * 2, ry * 1.6, ry * 0.3); break;
-      case 2: almond(cr, {e.x, e.y - ry * 0.1}, rx, ry * 1.05, s ? 8 : -8); break;
-      case 3: roundRectC(cr, e.x, e.y, rx * 2.1, ry * 1.5, ry * 0.7); break;
-      default: heart(cr, e.x, e.y + ry * 0.15, rx * 0.85); break;
-    }
+    // the lens's outline: filled first, then drawn again for the frame
+    auto lensShape = [&] {
+      switch (style) {
+        case 0: circle(cr, e.x, e.y, rx * 0.9); break;
+        case 1: roundRectC(cr, e.x, e.y, rx * 2, ry * 1.6, ry * 0.3); break;
+        case 2: almond(cr, {e.x, e.y - ry * 0.1}, rx, ry * 1.05, s ? 8 : -8); break;
+        case 3: roundRectC(cr, e.x, e.y, rx * 2.1, ry * 1.5, ry * 0.7); break;
+        default: heart(cr, e.x, e.y + ry * 0.15, rx * 0.85); break;
+      }
+    };
+    lensShape();
     fillLine(cr, lens, lw * 2.2, pal::ink);
-    switch (style) {
-      case 0: circle(cr, e.x, e.y, rx * 0.9); break;
-      case 1: roundRectC(cr, e.x, e.y, rx * 2, ry * 1.6, ry * 0.3); break;
-      case 2: almond(cr, {e.x, e.y - ry * 0.1}, rx, ry * 1.05, s ? 8 : -8); break;
-      case 3: roundRectC(cr, e.x, e.y, rx * 2.1, ry * 1.5, ry * 0.7); break;
-      default: heart(cr, e.x, e.y + ry * 0.15, rx * 0.85); break;
-    }
+    lensShape();
     line(cr, c, lw);
     shine(cr, e.x - rx * 0.35, e.y + ry * 0.3, rx * 0.25, ry * 0.15, 0.5);
   }

@@ -27,13 +27,7 @@ void dinnerCouple(cairo_t* cr) {
       polygon(cr, {{f.c.x, f.chin - 34}, {f.c.x + 18, f.chin - 24}, {f.c.x + 18, f.chin - 46}});
       fillLine(cr, pal::rose, lw);
     }
-    HeadStyle hs;
-    drawHead(cr, f, hs);
-    if (groom) drawBoyHair(cr, f, 1);
-    else {
-      drawHair(cr, f, 17);
-      drawHairband(cr, f, 1);
-    }
+    drawCoupleHead(cr, f, groom);
   }
   // the table in front of them: a round table whose cloth hangs in folds and ends inside the
   // picture, so that a wider screen shows its sides, never a cut

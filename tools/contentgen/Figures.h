@@ -63,6 +63,9 @@ void drawNecklace(cairo_t* cr, const Face& f, int k);
 void drawHair(cairo_t* cr, const Face& f, int k);       // a girl's hair style
 void drawBoyHair(cairo_t* cr, const Face& f, int k);
 void drawHairband(cairo_t* cr, const Face& f, int k);
+// the bride's or the groom's own head as the screens around the levels show them: the head, and
+// his short hair, or her hair with its band
+void drawCoupleHead(cairo_t* cr, const Face& f, bool groom);
 void drawBeard(cairo_t* cr, const Face& f, int k);
 void drawGlasses(cairo_t* cr, const Face& f, int k);
 

@@ -199,4 +199,14 @@ void drawClosedEyes(cairo_t* cr, const Face& f) {
   }
 }
 
+void drawCoupleHead(cairo_t* cr, const Face& f, bool groom) {
+  HeadStyle hs;
+  drawHead(cr, f, hs);
+  if (groom) drawBoyHair(cr, f, 1);
+  else {
+    drawHair(cr, f, 17);
+    drawHairband(cr, f, 1);
+  }
+}
+
 }  // namespace gen

@@ -48,13 +48,7 @@ static void bust(cairo_t* cr, const Face& f, Rgb clothes, bool groom) {
       fillLine(cr, pal::white, 1.5);
     }
   }
-  HeadStyle hs;
-  drawHead(cr, f, hs);
-  if (groom) drawBoyHair(cr, f, 1);
-  else {
-    drawHair(cr, f, 17);
-    drawHairband(cr, f, 1);
-  }
+  drawCoupleHead(cr, f, groom);
 }
 
 static void homeBg(Canvas& c, const Job& j) {
