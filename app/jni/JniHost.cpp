@@ -48,13 +48,18 @@ JNIEnv* JniHost::envFor(JavaVM* vm) {
   return static_cast<JNIEnv*>(env);
 }
 
-bool JniHost::lookUp(JNIEnv* env, const std::string& classPath, const std::string& name,
-                     const std::string& signature, jclass& cls, jmethodID& method) {
+JNIEnv* JniHost::lookUp(const std::string& classPath, const std::string& name,
+                        const std::string& signature, jclass& cls, jmethodID& method) {
+  JNIEnv* env = envFor(vm_);
+  if (!env) {
+    bv::logf("host: no JVM for this thread; %s skipped", name.c_str());
+    return nullptr;
+  }
   cls = env->FindClass(classPath.c_str());
   if (!cls) {
     clearException(env);
     bv::logf("host: class %s not found; %s skipped", classPath.c_str(), name.c_str());
-    return false;
+    return nullptr;
   }
   method = env->GetStaticMethodID(cls, name.c_str(), signature.c_str());
   if (!method) {
@@ -62,21 +67,17 @@ bool JniHost::lookUp(JNIEnv* env, const std::string& classPath, const std::strin
     env->DeleteLocalRef(cls);
     bv::logf("host: %s.%s%s not found; skipped", classPath.c_str(), name.c_str(),
              signature.c_str());
-    return false;
+    return nullptr;
   }
-  return true;
+  return env;
 }
 
 bool JniHost::callStaticVoid(const std::string& classPath, const std::string& name,
                              const std::string& signature) {
-  JNIEnv* env = envFor(vm_);
-  if (!env) {
-    bv::logf("host: no JVM for this thread; %s skipped", name.c_str());
-    return false;
-  }
   jclass cls = nullptr;
   jmethodID method = nullptr;
-  if (!lookUp(env, classPath, name, signature, cls, method)) return false;
+  JNIEnv* env = lookUp(classPath, name, signature, cls, method);
+  if (!env) return false;
   {
     InFlight counted;
     env->CallStaticVoidMethod(cls, method);
@@ -88,14 +89,10 @@ bool JniHost::callStaticVoid(const std::string& classPath, const std::string& na
 
 std::optional<bool> JniHost::callStaticBool(const std::string& classPath, const std::string& name,
                                             const std::string& signature) {
-  JNIEnv* env = envFor(vm_);
-  if (!env) {
-    bv::logf("host: no JVM for this thread; %s skipped", name.c_str());
-    return std::nullopt;
-  }
   jclass cls = nullptr;
   jmethodID method = nullptr;
-  if (!lookUp(env, classPath, name, signature, cls, method)) return std::nullopt;
+  JNIEnv* env = lookUp(classPath, name, signature, cls, method);
+  if (!env) return std::nullopt;
   bool answer;
   {
     InFlight counted;
@@ -112,14 +109,10 @@ std::optional<bool> JniHost::callStaticBool(const std::string& classPath, const 
 bool JniHost::callStaticVoidString(const std::string& classPath, const std::string& name,
                                    const std::string& argument) {
   const std::string signature = "(Ljava/lang/String;)V";
-  JNIEnv* env = envFor(vm_);
-  if (!env) {
-    bv::logf("host: no JVM for this thread; %s skipped", name.c_str());
-    return false;
-  }
   jclass cls = nullptr;
   jmethodID method = nullptr;
-  if (!lookUp(env, classPath, name, signature, cls, method)) return false;
+  JNIEnv* env = lookUp(classPath, name, signature, cls, method);
+  if (!env) return false;
   jstring arg = env->NewStringUTF(argument.c_str());
   if (!arg) {
     clearException(env);

@@ -32,9 +32,10 @@ class JniHost final : public bv::Host {
   static JNIEnv* envFor(JavaVM* vm);
 
  private:
-  // the class and method, or false (logged, exception cleared, nothing left to release)
-  bool lookUp(JNIEnv* env, const std::string& classPath, const std::string& name,
-              const std::string& signature, jclass& cls, jmethodID& method);
+  // this thread's environment with the class and method, or null (logged, exception cleared,
+  // nothing left to release) when there is no VM for the thread or either is missing
+  JNIEnv* lookUp(const std::string& classPath, const std::string& name,
+                 const std::string& signature, jclass& cls, jmethodID& method);
 
   JavaVM* vm_;
 };
