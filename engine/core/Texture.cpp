@@ -158,6 +158,29 @@ uint32_t Texture::uniformColor(bool& uniform) const {
   return uniform_ ? pixels_[0] : 0;
 }
 
+const Texture::Diagonals& Texture::diagonals() const {
+  settled();
+  if (diagonalsVersion_ == version_) return diagonals_;
+  diagonalsVersion_ = version_;
+  Diagonals d;
+  const int w = stored_.width;
+  for (int y = 0; y < stored_.height && w > 0; ++y) {
+    const uint32_t* row = pixels_.data() + size_t(y) * size_t(w);
+    int first = 0, last = w - 1;
+    while (first < w && row[first] == 0) ++first;
+    if (first == w) continue;
+    while (row[last] == 0) --last;
+    // along a row, x + y and x - y are least at its first pixel and most at its last
+    if (!d.any) d = {true, first + y, last + y, first - y, last - y};
+    d.sumMin = std::min(d.sumMin, first + y);
+    d.sumMax = std::max(d.sumMax, last + y);
+    d.diffMin = std::min(d.diffMin, first - y);
+    d.diffMax = std::max(d.diffMax, last - y);
+  }
+  diagonals_ = d;
+  return diagonals_;
+}
+
 uint32_t Texture::pixelAt(int x, int y) const {
   settled();
   int sx = x - stored_.x, sy = y - stored_.y;

@@ -104,6 +104,14 @@ class Texture : public Ref {
   // nothing trimmed away and every pixel the same: the one premultiplied colour, else 0 with
   // `uniform` false (a plain dimming layer draws as a filled rectangle)
   uint32_t uniformColor(bool& uniform) const;
+  // how far the non-clear pixels reach along the diagonals, in stored-part pixels: the least and
+  // most x + y and x - y of their indices (any false when every pixel is clear). A turned
+  // picture whose corners are clear (a disc, a star) reaches less far than its rectangle does.
+  struct Diagonals {
+    bool any = false;
+    int sumMin = 0, sumMax = 0, diffMin = 0, diffMax = 0;
+  };
+  const Diagonals& diagonals() const;
   // works out isOpaque and uniformColor for a whole picture's pixels (decoders do it as they go)
   static void analysePixels(const PixelRect& stored, int width, int height,
                             const std::vector<uint32_t>& pixels, bool& opaque, bool& uniform);
@@ -136,6 +144,8 @@ class Texture : public Ref {
   void analyse() const;
   mutable uint64_t analysedVersion_ = ~0ull;
   mutable bool opaque_ = false, uniform_ = false;
+  mutable uint64_t diagonalsVersion_ = ~0ull;
+  mutable Diagonals diagonals_;
   std::shared_ptr<PendingPixels> pending_;
   std::vector<std::function<void()>> deferred_;
   bool broken_ = false;

@@ -59,7 +59,10 @@ Compositor::Impl::Plan Compositor::Impl::plan(const DrawItem& item, const Affine
   // Trimmed sides keep a transparent margin pixel, so clamping there changes nothing.
   p.quarter = near(m.a, 0) && near(m.d, 0);
   p.upright = (near(m.b, 0) && near(m.c, 0)) || p.quarter;
-  p.box = (p.upright ? centresOf(m, src.width, src.height) : boundsOf(m, src.width, src.height)) &
+  const PixelRect& stored = tex.stored();
+  p.box = (p.upright ? centresOf(m, src.width, src.height)
+                     : reachOf(m, src.width, src.height, tex.diagonals(), src.x - stored.x,
+                               src.y - stored.y)) &
           limit;
   if (p.box.empty()) return p;
   p.kind = Plan::Kind::Picture;

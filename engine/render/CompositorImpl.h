@@ -18,6 +18,7 @@
 
 #include "engine/render/Compositor.h"
 #include "engine/render/PicturePlacement.h"
+#include "engine/render/PixelBounds.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ResampleJobs.h"
 #include "engine/services/Log.h"
@@ -28,52 +29,6 @@ namespace compositing {
 
 using placement::Affine;
 using placement::near;
-
-struct Box {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive
-  bool empty() const { return x1 <= x0 || y1 <= y0; }
-  int64_t area() const { return empty() ? 0 : int64_t(x1 - x0) * (y1 - y0); }
-  bool contains(const Box& o) const { return o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1; }
-  Box operator&(const Box& o) const {
-    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
-  }
-};
-
-inline double clampD(double v) {
-  return std::clamp(v, -1.0e8, 1.0e8);
-}  // parked items stay in int range
-
-// the pixels a transformed w x h rectangle touches; a hair of slack keeps float noise from
-// adding an empty row or column
-inline Box boundsOf(const Affine& m, double w, double h) {
-  double xs[4], ys[4];
-  m.apply(0, 0, xs[0], ys[0]);
-  m.apply(w, 0, xs[1], ys[1]);
-  m.apply(0, h, xs[2], ys[2]);
-  m.apply(w, h, xs[3], ys[3]);
-  double minX = xs[0], maxX = xs[0], minY = ys[0], maxY = ys[0];
-  for (int i = 1; i < 4; ++i) {
-    minX = std::min(minX, xs[i]);
-    maxX = std::max(maxX, xs[i]);
-    minY = std::min(minY, ys[i]);
-    maxY = std::max(maxY, ys[i]);
-  }
-  constexpr double kSlack = 1e-4;
-  return {int(std::floor(clampD(minX + kSlack))), int(std::floor(clampD(minY + kSlack))),
-          int(std::ceil(clampD(maxX - kSlack))), int(std::ceil(clampD(maxY - kSlack)))};
-}
-
-// the pixels whose centres lie inside a transformed w x h rectangle that stays axis-aligned
-// (the rule a GPU rasteriser follows, so neighbouring quads neither overlap nor leave a gap)
-inline Box centresOf(const Affine& m, double w, double h) {
-  double x0, y0, x1, y1;
-  m.apply(0, 0, x0, y0);
-  m.apply(w, h, x1, y1);
-  constexpr double kSlack = 1e-4;
-  auto first = [&](double v) { return int(std::ceil(clampD(v) - 0.5 - kSlack)); };
-  return {first(std::min(x0, x1)), first(std::min(y0, y1)), first(std::max(x0, x1)),
-          first(std::max(y0, y1))};
-}
 
 inline bool nearInteger(double v) { return std::abs(v - std::round(v)) < 1e-4; }
 

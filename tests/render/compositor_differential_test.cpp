@@ -45,18 +45,25 @@ uint32_t randomPixel(Rng& rng) {
   }
 }
 
-// pictures of several kinds: opaque, with clear parts, of one colour, thin
+// pictures of several kinds: opaque, with clear parts, of one colour, thin, and discs (clear
+// corners, so a turned one changes less than its rectangle's bounds)
 std::vector<Ptr<Texture>> pictures(Rng& rng) {
   std::vector<Ptr<Texture>> out;
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < 10; ++i) {
     int w = 1 + below(rng, 40), h = 1 + below(rng, 40);
     std::vector<uint32_t> px(size_t(w) * size_t(h));
-    const int kind = i % 4;
+    const int kind = i % 5;
     uint32_t one = argb(255, uint32_t(below(rng, 256)), 40, 200);
-    for (auto& p : px) {
+    for (size_t k = 0; k < px.size(); ++k) {
+      uint32_t& p = px[k];
       if (kind == 0) p = argb(255, uint32_t(below(rng, 256)), uint32_t(below(rng, 256)), 90);
       else if (kind == 1) p = one;
       else p = randomPixel(rng);
+      if (kind == 4) {
+        // off-centre, so the corners it leaves clear differ
+        double dx = double(k % size_t(w)) - w * 0.4, dy = double(k / size_t(w)) - h * 0.6;
+        if (dx * dx + dy * dy > 0.2 * (w * w + h * h) / 4) p = 0;
+      }
     }
     out.push_back(Texture::fromPixels(w, h, std::move(px)));
   }

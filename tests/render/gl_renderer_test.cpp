@@ -242,18 +242,19 @@ TEST_F(GlFrames, TheNextScenesPicturesGoUpWhileTheLastOneStillShows) {
 }
 
 // a picture made where a gone one was (same address, same version, same place) is another
-// picture: a renderer that kept its last frame must draw this one
+// picture: a renderer that kept its last frame must draw this one. The pictures are small, so
+// that their pixels never take the freed texture's place in the allocator before it does.
 TEST(FrameMemory, APictureMadeWhereAGoneOneWasIsAChange) {
   FrameMemory memory;
   bool reused = false;
   for (int attempt = 0; attempt < 50 && !reused; ++attempt) {
-    Ptr<Texture> first = solidTexture(8, 8, kRed);
+    Ptr<Texture> first = solidTexture(3, 3, kRed);
     const Texture* address = first.get();
     DrawList list = listOf({itemAt(first, 0, 0)});
     memory.sameAsLast(list, screenView(8), 8, 8);
     list.clear();
     first = nullptr;
-    Ptr<Texture> second = solidTexture(8, 8, kBlue);
+    Ptr<Texture> second = solidTexture(3, 3, kBlue);
     reused = second.get() == address;
     EXPECT_FALSE(memory.sameAsLast(listOf({itemAt(second, 0, 0)}), screenView(8), 8, 8));
   }

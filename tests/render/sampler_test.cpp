@@ -9,6 +9,7 @@
 
 #include "PixelTestUtil.h"
 #include "engine/render/AffineSampler.h"
+#include "engine/render/PixelBounds.h"
 
 using namespace bv;
 using namespace rt;
@@ -144,6 +145,86 @@ TEST(TiltedSampler, DrawsOnlyInsideItsBox) {
   EXPECT_EQ(right, 0);
   EXPECT_EQ(target[size_t(20) * tw + 19], kWhite);  // inside the picture, full strength
   EXPECT_EQ(target[0], 0u);                         // the box's corner stays clear
+}
+
+// The bounds a turned picture's damage and drawing keep to, from the diagonals of its pixels
+// that show: every pixel the sampler changes inside the turned rectangle's bounds (the part a
+// compositor ever drew of it) lies inside them. Shapes
+// whose clear corners differ, turned and scaled every way, whole or a part of the stored pixels.
+TEST(TiltedSampler, ChangesNothingOutsideTheReachOfItsShowingPixels) {
+  struct Shape {
+    const char* name;
+    int w, h;
+    bool (*shows)(int x, int y, int w, int h);
+  };
+  const Shape shapes[] = {
+      {"disc", 31, 31,
+       [](int x, int y, int w, int h) {
+         double dx = x + 0.5 - w / 2.0, dy = y + 0.5 - h / 2.0;
+         return dx * dx + dy * dy < 14.0 * 14.0;
+       }},
+      {"off-centre blob", 27, 19,
+       [](int x, int y, int, int) { return (x - 20) * (x - 20) + (y - 5) * (y - 5) < 30; }},
+      {"diagonal line", 24, 24, [](int x, int y, int, int) { return x == y; }},
+      {"one corner pixel", 16, 12, [](int x, int y, int, int) { return x == 15 && y == 0; }},
+      {"full", 9, 14, [](int, int, int, int) { return true; }},
+  };
+  const int tw = 160, th = 160;  // room for the largest turned shape
+  for (const Shape& shape : shapes) {
+    std::vector<uint32_t> px(size_t(shape.w) * size_t(shape.h));
+    for (int y = 0; y < shape.h; ++y)
+      for (int x = 0; x < shape.w; ++x)
+        if (shape.shows(x, y, shape.w, shape.h))
+          px[size_t(y) * size_t(shape.w) + size_t(x)] = argb(255, 255, uint32_t(x * 9 % 256), 40);
+    Texture tex(shape.w, shape.h, {0, 0, shape.w, shape.h}, px);
+    const Texture::Diagonals& reach = tex.diagonals();
+    // the whole picture, and a part of it starting inside (a cropped frame)
+    struct Part {
+      int ox, oy, w, h;
+    };
+    for (Part part : {Part{0, 0, shape.w, shape.h}, Part{3, 2, shape.w - 5, shape.h - 4}})
+      for (double angle = 0; angle < 360; angle += 17)
+        for (double scale : {0.6, 1.0, 2.7}) {
+          SCOPED_TRACE(::testing::Message() << shape.name << " part at " << part.ox << ","
+                                            << part.oy << " angle " << angle << " scale " << scale);
+          const double r = angle * std::numbers::pi / 180;
+          // source pixels to target pixels: turned and scaled about the target's centre
+          compositing::Affine m{std::cos(r) * scale, std::sin(r) * scale, -std::sin(r) * scale,
+                                std::cos(r) * scale, 0, 0};
+          double cx, cy;
+          m.apply(part.w / 2.0, part.h / 2.0, cx, cy);
+          m.tx = tw / 2.0 - cx + 0.3;
+          m.ty = th / 2.0 - cy - 0.2;
+          const double det = m.a * m.d - m.b * m.c;
+          double toSource[6] = {m.d / det,
+                                -m.b / det,
+                                -m.c / det,
+                                m.a / det,
+                                (m.c * m.ty - m.d * m.tx) / det,
+                                (m.b * m.tx - m.a * m.ty) / det};
+          std::vector<uint32_t> target(size_t(tw) * th, 0);
+          sampling::Pixels source{px.data() + size_t(part.oy) * size_t(shape.w) + size_t(part.ox),
+                                  part.w, part.h, shape.w};
+          sampling::Pixels t{target.data(), tw, th, tw};
+          sampling::drawTilted(source, toSource, t, 0, 0, tw, th, {}, sampling::Blend::Over);
+          const compositing::Box box =
+              compositing::reachOf(m, part.w, part.h, reach, part.ox, part.oy);
+          const compositing::Box rect =
+              compositing::boundsOf(m, part.w, part.h) & compositing::Box{0, 0, tw, th};
+          int outside = 0, changed = 0;
+          for (int y = rect.y0; y < rect.y1; ++y)
+            for (int x = rect.x0; x < rect.x1; ++x) {
+              if (target[size_t(y) * tw + size_t(x)] == 0) continue;
+              ++changed;
+              outside += x < box.x0 || x >= box.x1 || y < box.y0 || y >= box.y1;
+            }
+          EXPECT_EQ(outside, 0) << "of " << changed << " changed pixels; box " << box.x0 << ","
+                                << box.y0 << " to " << box.x1 << "," << box.y1;
+        }
+  }
+  // nothing shows: nothing is reached
+  Texture clear(8, 8, {0, 0, 8, 8}, std::vector<uint32_t>(64, 0));
+  EXPECT_TRUE(compositing::reachOf({}, 8, 8, clear.diagonals(), 0, 0).empty());
 }
 
 TEST(PlainBlends, BothPathsAgreeWithTheBlendFormulas) {
