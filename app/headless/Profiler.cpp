@@ -116,6 +116,7 @@ void Profiler::frame(double dt) {
     m.copies = drawn.copies;
     m.backdrop = drawn.backdrop;
     m.scratch = drawn.scratch;
+    m.coverage = drawn.coverage;
     m.framebuffer = frame_.pixels.capacity() * 4;
     m.fonts = bv::FontCache::of(d).byteSize();
     m.audio = d.services().audio ? d.services().audio->byteSize() : 0;
@@ -181,7 +182,7 @@ bv::Json Profiler::toJson(const Figures& f) {
   const MemoryFigures& m = f.peakMemory;
   auto mb = [](size_t bytes) { return std::round(double(bytes) / (1 << 20) * 10) / 10; };
   const size_t known =
-      m.pictures + m.copies + m.backdrop + m.scratch + m.framebuffer + m.fonts + m.audio;
+      m.pictures + m.copies + m.backdrop + m.scratch + m.framebuffer + m.coverage + m.fonts + m.audio;
   bv::Json peak = bv::Json::object();
   peak.set("rss", mb(m.rss));
   peak.set("decoded_pictures", mb(m.pictures));
@@ -189,6 +190,7 @@ bv::Json Profiler::toJson(const Figures& f) {
   peak.set("backdrop", mb(m.backdrop));
   peak.set("compositor_scratch", mb(m.scratch));
   peak.set("framebuffer", mb(m.framebuffer));
+  peak.set("coverage", mb(m.coverage));
   peak.set("fonts", mb(m.fonts));
   peak.set("audio", mb(m.audio));
   peak.set("other", mb(m.rss > known ? m.rss - known : 0));

@@ -14,8 +14,9 @@
 //   peak_rss_mb    the process's peak resident memory
 //   peak_memory    where the memory went at the frame the resident memory was highest (MB):
 //                  rss, decoded_pictures, copies, backdrop, compositor_scratch, framebuffer,
-//                  fonts, audio (decoded sounds), other (the rest: code, libraries, the
-//                  store, the heap's own slack), and the scene then shown
+//                  coverage (turned pictures of one colour, as their alpha), fonts, audio
+//                  (decoded sounds), other (the rest: code, libraries, the store, the heap's own
+//                  slack), and the scene then shown
 //
 // Frames run back to back, except while a scene change is under way: then each frame waits
 // for its slot of the frame interval, as on a device, so pictures decoded on worker threads
@@ -48,7 +49,7 @@ class Profiler {
   // bytes, at one frame
   struct MemoryFigures {
     size_t rss = 0, pictures = 0, copies = 0, backdrop = 0, scratch = 0, framebuffer = 0,
-           fonts = 0, audio = 0;
+           coverage = 0, fonts = 0, audio = 0;
     std::string scene;
   };
   struct ChangeFigures {

@@ -129,6 +129,67 @@ void segmentPlain(const Pixels& src, const Segment& g, Strength strength, Blend 
   }
 }
 
+// mix() of one channel
+inline uint32_t mixOne(uint32_t x, uint32_t y, uint32_t w) {
+  return (x * (kWeightOne - w) + y * w) >> kWeightBits;
+}
+
+// a coverage sample as the pixel it stands for: alpha a, and a in each colour channel it keeps
+inline uint32_t spread(uint32_t a, uint32_t channels) {
+  return a << 24 | ((a * 0x010101u) & channels);
+}
+
+// segmentPlain's sums on the alpha alone: each colour channel of the picture is its alpha or
+// zero, and the sums work channel by channel, so the pixels are the same
+void segmentCoveragePlain(const Coverage& c, const Segment& g, Strength strength, Blend blend) {
+  const int W = c.width, H = c.height;
+  const size_t S = size_t(c.stride);
+  int64_t u = g.u, v = g.v;
+  for (int x = g.xs; x < g.xe; ++x, u += g.du, v += g.dv) {
+    int tx = int(u >> 16), ty = int(v >> 16);
+    if (tx < -1 || tx >= W || ty < -1 || ty >= H) continue;
+    const uint8_t* p = c.at(tx, ty);  // the border holds the clear neighbours
+    uint32_t tl = p[0], tr = p[1], bl = p[S], br = p[S + 1];
+    if ((tl | tr | bl | br) == 0) continue;
+    uint32_t wx = uint32_t(u >> (16 - kWeightBits)) & (kWeightOne - 1);
+    uint32_t wy = uint32_t(v >> (16 - kWeightBits)) & (kWeightOne - 1);
+    uint32_t a = mixOne(mixOne(tl, tr, wx), mixOne(bl, br, wx), wy);
+    g.out[x] = blendOne(spread(a, c.channels), g.out[x], strength, blend);
+  }
+}
+
+// A group of eight pixels of a coverage segment reads all its neighbours from one window of
+// 8 rows of 16 texels at (x0, y0), its least column and row. Steps this short keep every
+// group inside one (the faster ways take only those).
+constexpr int64_t kWindowStepU = int64_t(1.85 * 65536), kWindowStepV = int64_t(0.85 * 65536);
+
+struct Window {
+  int x0, y0;
+  bool fits;  // inside the window and the border, else drawn one by one
+  bool off;   // wholly off the picture: nothing to draw
+};
+inline Window windowOf(const Coverage& c, int64_t u0, int64_t v0, int64_t u1, int64_t v1) {
+  const int xa = int(u0 >> 16), xb = int(u1 >> 16), ya = int(v0 >> 16), yb = int(v1 >> 16);
+  const int x0 = std::min(xa, xb), x1 = std::max(xa, xb), y0 = std::min(ya, yb),
+            y1 = std::max(ya, yb);
+  Window w{x0, y0, false, x1 < -1 || x0 >= c.width || y1 < -1 || y0 >= c.height};
+  w.fits = x1 + 1 - x0 <= 15 && y1 + 1 - y0 <= 7 && x0 >= -Coverage::kBorder &&
+           y0 >= -Coverage::kBorder && x1 + 1 < c.width + Coverage::kBorder &&
+           y1 + 1 < c.height + Coverage::kBorder;
+  return w;
+}
+
+// the group's pixels one by one, where a window does not hold it
+inline void groupPlain(const Coverage& c, const Segment& g, int x, int n, int64_t u0, int64_t v0,
+                       Strength strength, Blend blend) {
+  Segment one = g;
+  one.xs = x;
+  one.xe = x + n;
+  one.u = u0;
+  one.v = v0;
+  segmentCoveragePlain(c, one, strength, blend);
+}
+
 #if defined(__x86_64__)
 #define BV_WIDE __attribute__((target("avx2"), always_inline)) inline
 #define BV_WIDE_LAMBDA __attribute__((target("avx2"), always_inline))
@@ -356,11 +417,97 @@ __attribute__((target("avx2"))) void fillWide(uint32_t colour, uint32_t* dst, in
     }
   }
 }
+
+// AVX-512's byte permute picks each lane's four neighbours out of the window in one step.
+// GCC 12's 512-bit casts start from an undefined register, which it then warns of.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#define BV_VBMI __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi")))
+
+BV_VBMI void segmentCoverageWide(const Coverage& c, const Segment& g, Strength strength,
+                                 Blend blend) {
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i low = _mm256_set1_epi32(int(kLow)), byte = _mm256_set1_epi32(0xff);
+  const __m256i fraction = _mm256_set1_epi32(kWeightOne - 1);
+  const __m256i keep = _mm256_set1_epi32(int(0xff000000u | c.channels));
+  const __m256i strengthRB = _mm256_set1_epi32(strength.b | strength.r << 16);
+  const __m256i strengthAG = _mm256_set1_epi32(strength.g | strength.a << 16);
+  const bool full = strength.full();
+  const size_t S = size_t(c.stride);
+  const __m256i stepU = _mm256_set1_epi32(int32_t(g.du)), stepV = _mm256_set1_epi32(int32_t(g.dv));
+  for (int x = g.xs; x < g.xe; x += 8) {
+    const int n = std::min(8, g.xe - x);
+    const int64_t u0 = g.u + int64_t(x - g.xs) * g.du, v0 = g.v + int64_t(x - g.xs) * g.dv;
+    const Window w = windowOf(c, u0, v0, u0 + (n - 1) * g.du, v0 + (n - 1) * g.dv);
+    if (w.off) continue;
+    if (!w.fits) {
+      groupPlain(c, g, x, n, u0, v0, strength, blend);
+      continue;
+    }
+    // 32-bit lanes hold the 16.16 positions, as segmentWide's do
+    const __m256i U = _mm256_add_epi32(_mm256_set1_epi32(int32_t(u0)), _mm256_mullo_epi32(lane, stepU));
+    const __m256i V = _mm256_add_epi32(_mm256_set1_epi32(int32_t(v0)), _mm256_mullo_epi32(lane, stepV));
+    const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), lane);
+    const uint8_t* r = c.at(w.x0, w.y0);
+    auto row = [&](int k) BV_WIDE_LAMBDA {
+      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + size_t(k) * S));
+    };
+    __m512i top = _mm512_zextsi128_si512(row(0)), bottom = _mm512_zextsi128_si512(row(4));
+    top = _mm512_inserti32x4(top, row(1), 1);
+    top = _mm512_inserti32x4(top, row(2), 2);
+    top = _mm512_inserti32x4(top, row(3), 3);
+    bottom = _mm512_inserti32x4(bottom, row(5), 1);
+    bottom = _mm512_inserti32x4(bottom, row(6), 2);
+    bottom = _mm512_inserti32x4(bottom, row(7), 3);
+    // each lane's place in the window, and the bytes of its four neighbours: left, right, and
+    // the same a row down
+    const __m256i at = _mm256_add_epi32(
+        _mm256_slli_epi32(_mm256_sub_epi32(_mm256_srai_epi32(V, 16), _mm256_set1_epi32(w.y0)), 4),
+        _mm256_sub_epi32(_mm256_srai_epi32(U, 16), _mm256_set1_epi32(w.x0)));
+    const __m256i picks = _mm256_add_epi32(_mm256_mullo_epi32(at, _mm256_set1_epi32(0x01010101)),
+                                           _mm256_set1_epi32(0x11100100));
+    __m256i q = _mm512_castsi512_si256(
+        _mm512_permutex2var_epi8(top, _mm512_zextsi256_si512(picks), bottom));
+    q = _mm256_and_si256(q, live);
+    if (_mm256_testz_si256(q, q)) continue;
+    const __m256i tl = _mm256_and_si256(q, byte), tr = _mm256_and_si256(_mm256_srli_epi32(q, 8), byte);
+    const __m256i bl = _mm256_and_si256(_mm256_srli_epi32(q, 16), byte), br = _mm256_srli_epi32(q, 24);
+    const __m256i wx = _mm256_and_si256(_mm256_srli_epi32(U, 16 - kWeightBits), fraction);
+    const __m256i wy = _mm256_and_si256(_mm256_srli_epi32(V, 16 - kWeightBits), fraction);
+    // mixWide's sums in the low half of each lane (the high halves stay zero)
+    __m256i a = mixWide(mixWide(tl, tr, wx), mixWide(bl, br, wx), wy);
+    __m256i s = _mm256_or_si256(a, _mm256_slli_epi32(a, 8));
+    s = _mm256_and_si256(_mm256_or_si256(s, _mm256_slli_epi32(s, 16)), keep);
+    if (!full) {
+      __m256i rb = scaleWide(_mm256_and_si256(s, low), strengthRB);
+      __m256i ag = scaleWide(_mm256_and_si256(_mm256_srli_epi32(s, 8), low), strengthAG);
+      s = _mm256_or_si256(rb, _mm256_slli_epi32(ag, 8));
+    }
+    int* out = reinterpret_cast<int*>(g.out + x);
+    if (n == 8) {
+      auto* o = reinterpret_cast<__m256i*>(out);
+      _mm256_storeu_si256(o, blendGroup(s, _mm256_loadu_si256(o), blend));
+    } else {
+      _mm256_maskstore_epi32(out, live, blendGroup(s, _mm256_maskload_epi32(out, live), blend));
+    }
+  }
+}
+#undef BV_VBMI
+#pragma GCC diagnostic pop
+
 #undef BV_WIDE
 #undef BV_WIDE_LAMBDA
 
 bool wideSupported() {
   static const bool supported = __builtin_cpu_supports("avx2");
+  return supported;
+}
+
+bool coverageWideSupported() {
+  static const bool supported =
+      __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+      __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+      __builtin_cpu_supports("avx512vbmi");
   return supported;
 }
 #endif
@@ -472,6 +619,62 @@ void segmentNeon(const Pixels& src, const Segment& g, Strength strength, Blend b
   }
 }
 
+// four lanes at a time, two fours a group: the window's rows 0-3 and 4-7 are two tables that
+// pick each lane's four neighbours, the same bytes the x86 permute picks
+void segmentCoverageNeon(const Coverage& c, const Segment& g, Strength strength, Blend blend) {
+  const bool full = strength.full();
+  const size_t S = size_t(c.stride);
+  const int32x4_t lane = {0, 1, 2, 3};
+  const uint32x4_t keep = vdupq_n_u32(0xff000000u | c.channels), byte = vdupq_n_u32(0xff);
+  const int32x4_t stepU = vdupq_n_s32(int32_t(g.du)), stepV = vdupq_n_s32(int32_t(g.dv));
+  for (int x = g.xs; x < g.xe; x += 8) {
+    const int n = std::min(8, g.xe - x);
+    const int64_t u0 = g.u + int64_t(x - g.xs) * g.du, v0 = g.v + int64_t(x - g.xs) * g.dv;
+    const Window w = windowOf(c, u0, v0, u0 + (n - 1) * g.du, v0 + (n - 1) * g.dv);
+    if (w.off) continue;
+    if (!w.fits || n < 8) {
+      groupPlain(c, g, x, n, u0, v0, strength, blend);
+      continue;
+    }
+    const uint8_t* r = c.at(w.x0, w.y0);
+    const uint8x16x4_t top = {{vld1q_u8(r), vld1q_u8(r + S), vld1q_u8(r + 2 * S), vld1q_u8(r + 3 * S)}};
+    const uint8x16x4_t bottom = {
+        {vld1q_u8(r + 4 * S), vld1q_u8(r + 5 * S), vld1q_u8(r + 6 * S), vld1q_u8(r + 7 * S)}};
+    for (int half = 0; half < 2; ++half) {
+      const int64_t uh = u0 + 4 * half * g.du, vh = v0 + 4 * half * g.dv;
+      const int32x4_t U = vmlaq_s32(vdupq_n_s32(int32_t(uh)), lane, stepU);
+      const int32x4_t V = vmlaq_s32(vdupq_n_s32(int32_t(vh)), lane, stepV);
+      const int32x4_t at = vaddq_s32(vshlq_n_s32(vsubq_s32(vshrq_n_s32(V, 16), vdupq_n_s32(w.y0)), 4),
+                                     vsubq_s32(vshrq_n_s32(U, 16), vdupq_n_s32(w.x0)));
+      const uint8x16_t picks = vreinterpretq_u8_u32(vaddq_u32(
+          vmulq_n_u32(vreinterpretq_u32_s32(at), 0x01010101u), vdupq_n_u32(0x11100100u)));
+      // rows 4-7 answer the picks of 64 and up; the others are out of their range and stay
+      const uint8x16_t q8 =
+          vqtbx4q_u8(vqtbl4q_u8(top, picks), bottom, vsubq_u8(picks, vdupq_n_u8(64)));
+      const uint32x4_t q = vreinterpretq_u32_u8(q8);
+      if (vmaxvq_u32(q) == 0) continue;
+      const int32x4_t tl = vreinterpretq_s32_u32(vandq_u32(q, byte));
+      const int32x4_t tr = vreinterpretq_s32_u32(vandq_u32(vshrq_n_u32(q, 8), byte));
+      const int32x4_t bl = vreinterpretq_s32_u32(vandq_u32(vshrq_n_u32(q, 16), byte));
+      const int32x4_t br = vreinterpretq_s32_u32(vshrq_n_u32(q, 24));
+      const int32x4_t wx = vreinterpretq_s32_u32(
+          vandq_u32(vshrq_n_u32(vreinterpretq_u32_s32(U), 16 - kWeightBits), vdupq_n_u32(kWeightOne - 1)));
+      const int32x4_t wy = vreinterpretq_s32_u32(
+          vandq_u32(vshrq_n_u32(vreinterpretq_u32_s32(V), 16 - kWeightBits), vdupq_n_u32(kWeightOne - 1)));
+      // x + ((y - x) * w >> 7), flooring: the products stay within 16 signed bits, as in mix()
+      auto mix4 = [](int32x4_t a, int32x4_t b, int32x4_t wt) {
+        return vaddq_s32(a, vshrq_n_s32(vmulq_s32(vsubq_s32(b, a), wt), kWeightBits));
+      };
+      const uint32x4_t a = vreinterpretq_u32_s32(mix4(mix4(tl, tr, wx), mix4(bl, br, wx), wy));
+      uint32x4_t sv = vorrq_u32(a, vshlq_n_u32(a, 8));
+      sv = vandq_u32(vorrq_u32(sv, vshlq_n_u32(sv, 16)), keep);
+      if (!full) sv = strengthenNeon(sv, strength);
+      uint32_t* out = g.out + x + 4 * half;
+      vst1q_u32(out, blendNeon(sv, vld1q_u32(out), blend));
+    }
+  }
+}
+
 void blendNeonRows(const uint32_t* src, int srcStride, uint32_t* dst, int dstStride, int w, int h,
                    Strength strength, Blend blend, bool oneColour) {
   const bool full = strength.full();
@@ -546,25 +749,15 @@ void blendColour(uint32_t colour, uint32_t* target, int targetStride, int w, int
   blendPlain(&colour, 0, target, targetStride, w, h, {}, blend, true);
 }
 
-void drawTilted(const Pixels& src, const double m[6], Pixels& dst, int x0, int y0, int x1, int y1,
-                Strength strength, Blend blend, Edge edge, Path path) {
-  x0 = std::max(x0, 0);
-  y0 = std::max(y0, 0);
-  x1 = std::min(x1, dst.width);
-  y1 = std::min(y1, dst.height);
-  if (x0 >= x1 || y0 >= y1 || src.width <= 0 || src.height <= 0) return;
-  const double A = m[0], B = m[1], C = m[2], D = m[3], TX = m[4], TY = m[5];
-  const int W = src.width, H = src.height;
-  const int64_t du = fixed(A * 65536.0), dv = fixed(B * 65536.0);
-  bool wide = false;
-#if defined(__x86_64__)
-  // 16.16 positions in 32-bit lanes: fine for any picture a game holds
-  wide = path == Path::Fastest && wideSupported() && W >= 2 && H >= 2 && W < 16384 && H < 16384 &&
-         std::abs(du) < (1 << 20) && std::abs(dv) < (1 << 20);
-#elif defined(__aarch64__)
-  wide = path == Path::Fastest;
-#endif
+namespace {
 
+// Walks the rows of target pixels [x0, x1) x [y0, y1) that a W x H picture can reach, handing
+// `draw` one segment at a time.
+template <class Draw>
+void walkTilted(const double m[6], int W, int H, Pixels& dst, int x0, int y0, int x1, int y1,
+                Edge edge, Draw&& draw) {
+  const double A = m[0], B = m[1], C = m[2], D = m[3], TX = m[4], TY = m[5];
+  const int64_t du = fixed(A * 65536.0), dv = fixed(B * 65536.0);
   // the part of each row the picture can reach
   // kept between calls: particles come by the hundred
   thread_local std::vector<std::pair<int, int>> spans;
@@ -608,28 +801,104 @@ void drawTilted(const Pixels& src, const double m[6], Pixels& dst, int x0, int y
         xe = std::min(xe, bx + kBlockColumns);
         if (xs >= xe) continue;
         double yc = y + 0.5;
-        Segment g{dst.data + size_t(y) * size_t(dst.stride),
-                  xs,
-                  xe,
-                  fixed((A * (bx + 0.5) + C * yc + TX - 0.5) * 65536.0) + du * (xs - bx),
-                  fixed((B * (bx + 0.5) + D * yc + TY - 0.5) * 65536.0) + dv * (xs - bx),
-                  du,
-                  dv};
-#if defined(__x86_64__)
-        if (wide) {
-          segmentWide(src, g, strength, blend, edge);
-          continue;
-        }
-#elif defined(__aarch64__)
-        if (wide) {
-          segmentNeon(src, g, strength, blend, edge);
-          continue;
-        }
-#endif
-        segmentPlain(src, g, strength, blend, edge);
+        draw(Segment{dst.data + size_t(y) * size_t(dst.stride), xs, xe,
+                     fixed((A * (bx + 0.5) + C * yc + TX - 0.5) * 65536.0) + du * (xs - bx),
+                     fixed((B * (bx + 0.5) + D * yc + TY - 0.5) * 65536.0) + dv * (xs - bx),
+                     du, dv});
       }
     }
   }
+}
+
+bool clipTo(const Pixels& dst, int& x0, int& y0, int& x1, int& y1) {
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, dst.width);
+  y1 = std::min(y1, dst.height);
+  return x0 < x1 && y0 < y1;
+}
+
+}  // namespace
+
+void drawTilted(const Pixels& src, const double m[6], Pixels& dst, int x0, int y0, int x1, int y1,
+                Strength strength, Blend blend, Edge edge, Path path) {
+  if (!clipTo(dst, x0, y0, x1, y1) || src.width <= 0 || src.height <= 0) return;
+  const int W = src.width, H = src.height;
+  bool wide = false;
+#if defined(__x86_64__)
+  const int64_t du = fixed(m[0] * 65536.0), dv = fixed(m[1] * 65536.0);
+  // 16.16 positions in 32-bit lanes: fine for any picture a game holds
+  wide = path == Path::Fastest && wideSupported() && W >= 2 && H >= 2 && W < 16384 && H < 16384 &&
+         std::abs(du) < (1 << 20) && std::abs(dv) < (1 << 20);
+#elif defined(__aarch64__)
+  wide = path == Path::Fastest;
+#endif
+  walkTilted(m, W, H, dst, x0, y0, x1, y1, edge, [&](const Segment& g) {
+#if defined(__x86_64__)
+    if (wide) return segmentWide(src, g, strength, blend, edge);
+#elif defined(__aarch64__)
+    if (wide) return segmentNeon(src, g, strength, blend, edge);
+#endif
+    segmentPlain(src, g, strength, blend, edge);
+  });
+}
+
+bool coverageOf(const Pixels& src, Coverage& out) {
+  // each colour channel equals alpha in every pixel that shows, or is zero in every one
+  uint32_t equal = 0x00ffffffu, zero = 0x00ffffffu;
+  bool any = false;
+  for (int y = 0; y < src.height; ++y) {
+    const uint32_t* row = src.data + size_t(y) * size_t(src.stride);
+    for (int x = 0; x < src.width; ++x) {
+      const uint32_t p = row[x];
+      if (p == 0) continue;
+      any = true;
+      const uint32_t a = p >> 24;
+      for (uint32_t k = 0xffu; k <= 0xff0000u; k <<= 8) {
+        const uint32_t c = p & k;
+        if (c != (a * 0x010101u & k)) equal &= ~k;
+        if (c != 0) zero &= ~k;
+      }
+      if ((equal | zero) != 0x00ffffffu) return false;
+    }
+  }
+  if (!any || src.width >= 16384 || src.height >= 16384) return false;
+  constexpr int kB = Coverage::kBorder;
+  out.width = src.width;
+  out.height = src.height;
+  out.stride = src.width + 2 * kB;
+  out.channels = equal;
+  // and a window's width to spare past the last row, which a window may read beyond
+  out.alpha.assign(size_t(out.stride) * size_t(src.height + 2 * kB) + 16, 0);
+  for (int y = 0; y < src.height; ++y) {
+    const uint32_t* row = src.data + size_t(y) * size_t(src.stride);
+    uint8_t* to = out.alpha.data() + size_t(y + kB) * size_t(out.stride) + kB;
+    for (int x = 0; x < src.width; ++x) to[x] = uint8_t(row[x] >> 24);
+  }
+  return true;
+}
+
+bool drawTiltedCoverage(const Coverage& c, const double m[6], Pixels& dst, int x0, int y0, int x1,
+                        int y1, Strength strength, Blend blend, Path path) {
+  const int64_t du = fixed(m[0] * 65536.0), dv = fixed(m[1] * 65536.0);
+  const bool windows = std::abs(du) <= kWindowStepU && std::abs(dv) <= kWindowStepV;
+  bool wide = false;
+#if defined(__x86_64__)
+  wide = path == Path::Fastest && windows && coverageWideSupported();
+#elif defined(__aarch64__)
+  wide = path == Path::Fastest && windows;
+#endif
+  if (!wide && path == Path::Fastest) return false;
+  if (!clipTo(dst, x0, y0, x1, y1) || c.width <= 0 || c.height <= 0) return true;
+  walkTilted(m, c.width, c.height, dst, x0, y0, x1, y1, Edge::Clear, [&](const Segment& g) {
+#if defined(__x86_64__)
+    if (wide) return segmentCoverageWide(c, g, strength, blend);
+#elif defined(__aarch64__)
+    if (wide) return segmentCoverageNeon(c, g, strength, blend);
+#endif
+    segmentCoveragePlain(c, g, strength, blend);
+  });
+  return true;
 }
 
 }  // namespace bv::sampling

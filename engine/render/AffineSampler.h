@@ -6,7 +6,9 @@
 // its edge pixels (a quarter-turned background keeps a solid border, as an upright one does).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace bv::sampling {
 
@@ -34,6 +36,29 @@ enum class Path { Fastest, Plain };
 void drawTilted(const Pixels& source, const double toSource[6], Pixels& target, int x0, int y0,
                 int x1, int y1, Strength strength, Blend blend, Edge edge = Edge::Clear,
                 Path path = Path::Fastest);
+
+// A picture whose pixels are all one colour at their own coverage: each of red, green and blue
+// equal to the pixel's alpha, or zero, the same way in every pixel (white rays, black shadows).
+// Its alpha alone, with a clear border, samples in a fraction of the time and gives exactly the
+// pixels drawTilted gives for the picture.
+struct Coverage {
+  // clear texels round the picture: the neighbours of its edge, and a group's reads past it
+  static constexpr int kBorder = 16;
+  std::vector<uint8_t> alpha;
+  int width = 0, height = 0, stride = 0;
+  uint32_t channels = 0;  // the colour channels that equal alpha: 0x00ffffff white, 0 black
+  const uint8_t* at(int x, int y) const {
+    return alpha.data() + size_t(y + kBorder) * size_t(stride) + size_t(x + kBorder);
+  }
+};
+// the picture's coverage into `out`; false when some pixel is not the colour at its alpha
+bool coverageOf(const Pixels& source, Coverage& out);
+// draws what drawTilted draws with Edge::Clear, from the coverage alone; false, drawing nothing,
+// when no fast way takes steps this long on this machine (drawTilted draws the picture then).
+// Path::Plain always draws, one pixel at a time.
+bool drawTiltedCoverage(const Coverage& source, const double toSource[6], Pixels& target, int x0,
+                        int y0, int x1, int y1, Strength strength, Blend blend,
+                        Path path = Path::Fastest);
 
 // the source's pixels blended 1:1 onto w x h target pixels (whole-pixel shifts and resampled
 // copies), each scaled by `strength` first

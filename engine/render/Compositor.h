@@ -53,6 +53,7 @@ class Compositor {
     size_t copies = 0;    // resampled copies of scaled pictures
     size_t backdrop = 0;  // the backgrounds composed aside
     size_t scratch = 0;   // working buffers
+    size_t coverage = 0;  // the alpha alone of turned pictures of one colour
   };
   MemoryUse memoryUse() const;
 

@@ -83,6 +83,7 @@ Compositor::Impl::Scaled* Compositor::Impl::copyFor(const DrawItem& item, const 
 }
 
 void Compositor::Impl::forgetUnseenCopies() {
+  std::erase_if(coverages, [&](const auto& entry) { return entry.second->seen != frame; });
   for (auto it = scaled.begin(); it != scaled.end();) {
     // a copy got ready ahead waits a frame for the next call to get it ready again
     bool keep = it->second->seen == frame || (it->second->ahead && it->second->seen + 1 == frame);

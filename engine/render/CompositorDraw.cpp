@@ -87,6 +87,27 @@ Compositor::Impl::Plan Compositor::Impl::plan(const DrawItem& item, const Affine
   return p;
 }
 
+const sampling::Coverage* Compositor::Impl::coverageFor(const DrawItem& item) {
+  // worth a scan and a plane of its own only for a large picture, drawn whole
+  constexpr int64_t kLargePicture = 64 * 64;
+  const Texture& tex = *item.texture;
+  const PixelRect& stored = tex.stored();
+  if (int64_t(stored.width) * stored.height < kLargePicture) return nullptr;
+  placement::Placement placed;
+  if (!placement::placePicture(item, placed) || placed.src != stored) return nullptr;
+  auto& slot = coverages[&tex];
+  if (!slot || slot->version != tex.version()) {
+    slot = std::make_unique<Covered>();
+    slot->texture = item.texture;
+    slot->version = tex.version();
+    slot->usable = sampling::coverageOf(
+        {const_cast<uint32_t*>(tex.pixels()), stored.width, stored.height, stored.width},
+        slot->coverage);
+  }
+  slot->seen = frame;
+  return slot->usable ? &slot->coverage : nullptr;
+}
+
 void Compositor::Impl::drawIn(const DrawItem& item, const Plan& p, pixman_image_t* dst,
                               uint32_t* pixels, int w, int h, Box r, Scaled* copy,
                               const pixman_region32_t* region) {
@@ -184,8 +205,12 @@ void Compositor::Impl::drawIn(const DrawItem& item, const Plan& p, pixman_image_
                      m.a / det,
                      (m.c * m.ty - m.d * m.tx) / det,
                      (m.b * m.tx - m.a * m.ty) / det};
-    sampling::Pixels src{const_cast<uint32_t*>(first), p.src.width, p.src.height, stored.width};
     sampling::Pixels target{pixels, w, h, w};
+    if (!p.upright)
+      if (const sampling::Coverage* c = coverageFor(item))
+        if (sampling::drawTiltedCoverage(*c, inv, target, r.x0, r.y0, r.x1, r.y1, strength, blend))
+          return;
+    sampling::Pixels src{const_cast<uint32_t*>(first), p.src.width, p.src.height, stored.width};
     sampling::drawTilted(src, inv, target, r.x0, r.y0, r.x1, r.y1, strength, blend,
                          p.upright ? sampling::Edge::Clamp : sampling::Edge::Clear);
     return;

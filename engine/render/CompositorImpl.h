@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/render/AffineSampler.h"
 #include "engine/render/Compositor.h"
 #include "engine/render/PicturePlacement.h"
 #include "engine/render/PixelBounds.h"
@@ -197,6 +198,17 @@ struct Compositor::Impl {
   };
 
   std::vector<uint32_t> scratch;  // tinted sources, one box at a time
+  // turned pictures of one colour at their own coverage, as their alpha alone (sampled faster)
+  struct Covered {
+    Ptr<Texture> texture;  // held, so that its address names no other picture meanwhile
+    uint64_t version = 0;
+    uint64_t seen = 0;    // the last frame that drew it
+    bool usable = false;  // false: not one colour, drawn from its pixels
+    sampling::Coverage coverage;
+  };
+  std::unordered_map<const Texture*, std::unique_ptr<Covered>> coverages;
+  // the coverage of an item's whole stored picture, or null when it has none
+  const sampling::Coverage* coverageFor(const DrawItem& item);
   std::vector<Plan> plans;
   std::vector<Seen> last;
   uint64_t lastStamp = 0;

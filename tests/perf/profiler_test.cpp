@@ -119,7 +119,7 @@ TEST(Profiler, ReportHasExactlyTheKeysToolsRead) {
   f.changes.push_back({"Loading_Screen", "Level_Screen", 140.5, 9.25});
   f.peakRssMb = 101.26;
   constexpr size_t MB = 1 << 20;
-  f.peakMemory = {100 * MB, 40 * MB, 20 * MB, 10 * MB, 0, 10 * MB, MB, 0, "Level_Screen"};
+  f.peakMemory = {100 * MB, 40 * MB, 20 * MB, 10 * MB, 0, 10 * MB, 2 * MB, MB, 0, "Level_Screen"};
   EXPECT_EQ(app::Profiler::toJson(f).dump(),
             "{\"scenes\":{\"Level_Screen\":{\"frames\":12,\"median_ms\":1.25,\"p99_ms\":3.5,"
             "\"max_ms\":4.75,\"texture_bytes\":1024,\"copy_bytes\":2048,\"backdrop_bytes\":4096}},"
@@ -127,7 +127,8 @@ TEST(Profiler, ReportHasExactlyTheKeysToolsRead) {
             "\"Loading_Screen\",\"to\":\"Level_Screen\",\"request_to_first_frame_ms\":140.5,"
             "\"max_frame_ms\":9.25}],\"peak_rss_mb\":101.3,\"peak_memory\":{\"rss\":100,"
             "\"decoded_pictures\":40,\"copies\":20,\"backdrop\":10,\"compositor_scratch\":0,"
-            "\"framebuffer\":10,\"fonts\":1,\"audio\":0,\"other\":19,\"scene\":\"Level_Screen\"}}");
+            "\"framebuffer\":10,\"coverage\":2,\"fonts\":1,\"audio\":0,\"other\":17,"
+            "\"scene\":\"Level_Screen\"}}");
 }
 
 TEST(Profiler, HeadlessRunWritesTheProfileOrSaysItCannot) {

@@ -67,6 +67,15 @@ std::vector<Ptr<Texture>> pictures(Rng& rng) {
     }
     out.push_back(Texture::fromPixels(w, h, std::move(px)));
   }
+  // a large picture of one colour at its coverage: turned, it is drawn from its alpha alone
+  const int w = 70 + below(rng, 30), h = 64 + below(rng, 30);
+  std::vector<uint32_t> px(size_t(w) * size_t(h));
+  const uint32_t channels = below(rng, 2) ? 0x00ffffffu : 0;
+  for (auto& p : px) {
+    const uint32_t a = below(rng, 3) ? uint32_t(below(rng, 256)) : 0;
+    p = a << 24 | (a * 0x010101u & channels);
+  }
+  out.push_back(Texture::fromPixels(w, h, std::move(px)));
   return out;
 }
 

@@ -227,6 +227,111 @@ TEST(TiltedSampler, ChangesNothingOutsideTheReachOfItsShowingPixels) {
   EXPECT_TRUE(compositing::reachOf({}, 8, 8, clear.diagonals(), 0, 0).empty());
 }
 
+// Pictures of one colour at their own coverage, drawn from their alpha alone: every way of
+// doing so gives exactly the pixels the one-by-one sampler gives for the full picture, whatever
+// the colour, angle, scale, strength, blend and box. Faster ways may decline long steps.
+TEST(CoverageSampler, DrawsExactlyThePixelsOfTheFullPicture) {
+  struct Colour {
+    const char* name;
+    uint32_t channels;  // which of red, green, blue equal alpha
+  };
+  const Colour colours[] = {{"white", 0x00ffffff}, {"black", 0}, {"red", 0x00ff0000},
+                            {"cyan", 0x0000ffff}};
+  // soft wedges with hard edges, a clear ring, alpha from 1 to 255, and the picture's own edge
+  const int sw = 90, sh = 70;
+  std::vector<uint8_t> alpha(size_t(sw) * sh);
+  for (int y = 0; y < sh; ++y)
+    for (int x = 0; x < sw; ++x) {
+      double dx = x + 0.5 - sw / 2.0, dy = y + 0.5 - sh / 2.0, r = std::hypot(dx, dy);
+      double turn = std::atan2(dy, dx) / std::numbers::pi * 8;
+      bool wedge = int(std::floor(turn)) % 2 == 0, ring = r > 20 && r < 23;
+      alpha[size_t(y) * sw + size_t(x)] =
+          ring ? 0 : uint8_t(wedge ? std::clamp(255 - int(r * 6), 1, 255) : (x + y) % 3 * 40);
+    }
+  const int tw = 150, th = 130;
+  struct Shot {
+    double angle, scale;
+    sampling::Strength strength;
+    sampling::Blend blend;
+    int x0, y0, x1, y1;  // the box drawn
+  };
+  std::vector<Shot> shots;
+  for (double angle = 7; angle < 360; angle += 31)
+    for (double scale : {0.45, 1.0, 1.69, 3.2})
+      shots.push_back({angle, scale, {}, sampling::Blend::Over, 0, 0, tw, th});
+  shots.push_back({40, 1.69, {128, 128, 128, 128}, sampling::Blend::Over, 0, 0, tw, th});
+  shots.push_back({200, 1.3, {255, 40, 0, 255}, sampling::Blend::Add, 0, 0, tw, th});
+  shots.push_back({123, 2.0, {20, 100, 90, 120}, sampling::Blend::Over, 0, 0, tw, th});
+  // boxes starting inside the picture, as a redraw of a part draws it
+  shots.push_back({33, 1.69, {}, sampling::Blend::Over, 37, 21, 101, 90});
+  shots.push_back({290, 2.5, {}, sampling::Blend::Add, 3, 60, 149, 61});
+
+  int fastDrawn = 0;
+  for (const Colour& colour : colours) {
+    std::vector<uint32_t> px(alpha.size());
+    for (size_t i = 0; i < px.size(); ++i)
+      px[i] = uint32_t(alpha[i]) << 24 | (alpha[i] * 0x010101u & colour.channels);
+    sampling::Pixels source{px.data(), sw, sh, sw};
+    sampling::Coverage coverage;
+    ASSERT_TRUE(sampling::coverageOf(source, coverage)) << colour.name;
+    EXPECT_EQ(coverage.channels, colour.channels) << colour.name;
+    for (const Shot& shot : shots) {
+      SCOPED_TRACE(::testing::Message() << colour.name << " angle " << shot.angle << " scale "
+                                        << shot.scale << " box " << shot.x0 << "," << shot.y0);
+      const double rad = shot.angle * std::numbers::pi / 180, inv = 1 / shot.scale;
+      const double a = std::cos(rad) * inv, b = -std::sin(rad) * inv, c = std::sin(rad) * inv,
+                   d = std::cos(rad) * inv;
+      const double toSource[6] = {a, b, c, d, sw / 2.0 - (a * tw / 2.0 + c * th / 2.0),
+                                  sh / 2.0 - (b * tw / 2.0 + d * th / 2.0)};
+      std::vector<uint32_t> below(size_t(tw) * th);
+      for (size_t i = 0; i < below.size(); ++i)
+        below[i] = argb(i % 7 == 0 ? 255 : 180, uint32_t(i % 180), 90, 30 + uint32_t(i % 5));
+      std::vector<uint32_t> want = below, plain = below, fast = below;
+      sampling::Pixels wantT{want.data(), tw, th, tw}, plainT{plain.data(), tw, th, tw},
+          fastT{fast.data(), tw, th, tw};
+      sampling::drawTilted(source, toSource, wantT, shot.x0, shot.y0, shot.x1, shot.y1,
+                           shot.strength, shot.blend, sampling::Edge::Clear, sampling::Path::Plain);
+      ASSERT_TRUE(sampling::drawTiltedCoverage(coverage, toSource, plainT, shot.x0, shot.y0,
+                                               shot.x1, shot.y1, shot.strength, shot.blend,
+                                               sampling::Path::Plain));
+      EXPECT_EQ(plain, want) << "one by one";
+      if (sampling::drawTiltedCoverage(coverage, toSource, fastT, shot.x0, shot.y0, shot.x1,
+                                       shot.y1, shot.strength, shot.blend)) {
+        ++fastDrawn;
+        EXPECT_EQ(fast, want) << "the fastest way";
+      } else {
+        EXPECT_EQ(fast, below) << "declined, yet drew";
+      }
+    }
+  }
+#if defined(__aarch64__)
+  EXPECT_GT(fastDrawn, 0) << "the fast way never drew";
+#endif
+}
+
+TEST(CoverageSampler, OnlyPicturesOfOneColourAtTheirCoverageHaveOne) {
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> pixels;  // premultiplied, a row of them
+    bool has;
+  };
+  const Case cases[] = {
+      {"white and clear", {0, 0xffffffff, 0x80808080, 0x01010101}, true},
+      {"black shadow", {0x40000000, 0xff000000, 0}, true},
+      {"blue at its alpha", {0x80000080, 0xff0000ff}, true},
+      {"a colour below its alpha", {0xff7f7f7f}, false},
+      {"white in one, red in another", {0xffffffff, 0xffff0000}, false},
+      {"one channel neither alpha nor zero", {0x80808040}, false},
+      {"nothing shows", {0, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> px = c.pixels;
+    sampling::Coverage coverage;
+    EXPECT_EQ(sampling::coverageOf({px.data(), int(px.size()), 1, int(px.size())}, coverage), c.has)
+        << c.name;
+  }
+}
+
 TEST(PlainBlends, BothPathsAgreeWithTheBlendFormulas) {
   // rows of every kind of pixel: clear, opaque, translucent; widths with and without a tail
   auto pixel = [](int i) -> uint32_t {
