@@ -753,9 +753,11 @@ namespace {
 
 // Walks the rows of target pixels [x0, x1) x [y0, y1) that a W x H picture can reach, handing
 // `draw` one segment at a time.
+// `reach`, when given: u + v within (reach[0], reach[1]) and u - v within (reach[2], reach[3])
+// wherever a sample can show.
 template <class Draw>
 void walkTilted(const double m[6], int W, int H, Pixels& dst, int x0, int y0, int x1, int y1,
-                Edge edge, Draw&& draw) {
+                Edge edge, const double* reach, Draw&& draw) {
   const double A = m[0], B = m[1], C = m[2], D = m[3], TX = m[4], TY = m[5];
   const int64_t du = fixed(A * 65536.0), dv = fixed(B * 65536.0);
   // the part of each row the picture can reach
@@ -773,6 +775,15 @@ void walkTilted(const double m[6], int W, int H, Pixels& dst, int x0, int y0, in
     double ulo, uhi, vlo, vhi;
     if (!spanOf(A, u0, W, ulo, uhi) || !spanOf(B, v0, H, vlo, vhi)) continue;
     double lo = std::max(ulo, vlo), hi = std::min(uhi, vhi);
+    if (reach) {
+      // the diagonals as spans of their own: s - low - 1 within (-1, high - low - 1)
+      double slo, shi, dlo, dhi;
+      if (!spanOf(A + B, u0 + v0 - reach[0] - 1, reach[1] - reach[0] - 1, slo, shi) ||
+          !spanOf(A - B, u0 - v0 - reach[2] - 1, reach[3] - reach[2] - 1, dlo, dhi))
+        continue;
+      lo = std::max({lo, slo, dlo});
+      hi = std::min({hi, shi, dhi});
+    }
     if (lo > hi) continue;
     // a pixel of slack each side; the bounds tests have the last word
     int xs = std::max(x0, int(std::floor(std::max(lo, -1e8))) - 1);
@@ -833,7 +844,7 @@ void drawTilted(const Pixels& src, const double m[6], Pixels& dst, int x0, int y
 #elif defined(__aarch64__)
   wide = path == Path::Fastest;
 #endif
-  walkTilted(m, W, H, dst, x0, y0, x1, y1, edge, [&](const Segment& g) {
+  walkTilted(m, W, H, dst, x0, y0, x1, y1, edge, nullptr, [&](const Segment& g) {
 #if defined(__x86_64__)
     if (wide) return segmentWide(src, g, strength, blend, edge);
 #elif defined(__aarch64__)
@@ -847,12 +858,21 @@ bool coverageOf(const Pixels& src, Coverage& out) {
   // each colour channel equals alpha in every pixel that shows, or is zero in every one
   uint32_t equal = 0x00ffffffu, zero = 0x00ffffffu;
   bool any = false;
+  int sumMin = 0, sumMax = 0, diffMin = 0, diffMax = 0;
   for (int y = 0; y < src.height; ++y) {
     const uint32_t* row = src.data + size_t(y) * size_t(src.stride);
     for (int x = 0; x < src.width; ++x) {
       const uint32_t p = row[x];
       if (p == 0) continue;
+      if (!any) {
+        sumMin = sumMax = x + y;
+        diffMin = diffMax = x - y;
+      }
       any = true;
+      sumMin = std::min(sumMin, x + y);
+      sumMax = std::max(sumMax, x + y);
+      diffMin = std::min(diffMin, x - y);
+      diffMax = std::max(diffMax, x - y);
       const uint32_t a = p >> 24;
       for (uint32_t k = 0xffu; k <= 0xff0000u; k <<= 8) {
         const uint32_t c = p & k;
@@ -868,6 +888,10 @@ bool coverageOf(const Pixels& src, Coverage& out) {
   out.height = src.height;
   out.stride = src.width + 2 * kB;
   out.channels = equal;
+  out.sumMin = sumMin;
+  out.sumMax = sumMax;
+  out.diffMin = diffMin;
+  out.diffMax = diffMax;
   // and a window's width to spare past the last row, which a window may read beyond
   out.alpha.assign(size_t(out.stride) * size_t(src.height + 2 * kB) + 16, 0);
   for (int y = 0; y < src.height; ++y) {
@@ -890,14 +914,17 @@ bool drawTiltedCoverage(const Coverage& c, const double m[6], Pixels& dst, int x
 #endif
   if (!wide && path == Path::Fastest) return false;
   if (!clipTo(dst, x0, y0, x1, y1) || c.width <= 0 || c.height <= 0) return true;
-  walkTilted(m, c.width, c.height, dst, x0, y0, x1, y1, Edge::Clear, [&](const Segment& g) {
+  // texel (i, j) shows in samples within a texel of it: u + v within (i + j - 2, i + j + 2)
+  const double reach[4] = {c.sumMin - 2.0, c.sumMax + 2.0, c.diffMin - 2.0, c.diffMax + 2.0};
+  auto draw = [&](const Segment& g) {
 #if defined(__x86_64__)
     if (wide) return segmentCoverageWide(c, g, strength, blend);
 #elif defined(__aarch64__)
     if (wide) return segmentCoverageNeon(c, g, strength, blend);
 #endif
     segmentCoveragePlain(c, g, strength, blend);
-  });
+  };
+  walkTilted(m, c.width, c.height, dst, x0, y0, x1, y1, Edge::Clear, reach, draw);
   return true;
 }
 

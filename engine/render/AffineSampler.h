@@ -47,6 +47,9 @@ struct Coverage {
   std::vector<uint8_t> alpha;
   int width = 0, height = 0, stride = 0;
   uint32_t channels = 0;  // the colour channels that equal alpha: 0x00ffffff white, 0 black
+  // the least and most x + y and x - y of the texels that show: rows are walked only where
+  // these can be reached (a turned disc leaves its rectangle's corners unvisited)
+  int sumMin = 0, sumMax = 0, diffMin = 0, diffMax = 0;
   const uint8_t* at(int x, int y) const {
     return alpha.data() + size_t(y + kBorder) * size_t(stride) + size_t(x + kBorder);
   }

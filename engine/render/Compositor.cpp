@@ -30,6 +30,11 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
       slot->seen = frame;
       slot->ahead = false;
     }
+    // a turned picture keeps its coverage while it is in the list, drawn this frame or not (a
+    // part redrawn elsewhere leaves it be)
+    if (p.kind == Plan::Kind::Picture && !p.upright)
+      if (auto it = coverages.find(item.texture.get()); it != coverages.end())
+        it->second->seen = frame;
   }
 
   const bool sameView = view == lastView && w == lastW && h == lastH;

@@ -59,11 +59,19 @@ Compositor::Impl::Plan Compositor::Impl::plan(const DrawItem& item, const Affine
   // Trimmed sides keep a transparent margin pixel, so clamping there changes nothing.
   p.quarter = near(m.a, 0) && near(m.d, 0);
   p.upright = (near(m.b, 0) && near(m.c, 0)) || p.quarter;
-  const PixelRect& stored = tex.stored();
-  p.box = (p.upright ? centresOf(m, src.width, src.height)
-                     : reachOf(m, src.width, src.height, tex.diagonals(), src.x - stored.x,
-                               src.y - stored.y)) &
-          limit;
+  if (p.upright) {
+    p.box = centresOf(m, src.width, src.height) & limit;
+  } else {
+    p.box = boundsOf(m, src.width, src.height);
+    // a large turned picture changes only what its showing pixels reach (a disc, not the
+    // square around it); small ones (particles by the hundred) are not worth the cut
+    if (p.box.area() >= kLargeItem) {
+      const PixelRect& stored = tex.stored();
+      p.box = reachOf(m, src.width, src.height, tex.diagonals(), src.x - stored.x,
+                      src.y - stored.y);
+    }
+    p.box = p.box & limit;
+  }
   if (p.box.empty()) return p;
   p.kind = Plan::Kind::Picture;
   p.m = m;

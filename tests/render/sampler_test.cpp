@@ -237,16 +237,18 @@ TEST(CoverageSampler, DrawsExactlyThePixelsOfTheFullPicture) {
   };
   const Colour colours[] = {{"white", 0x00ffffff}, {"black", 0}, {"red", 0x00ff0000},
                             {"cyan", 0x0000ffff}};
-  // soft wedges with hard edges, a clear ring, alpha from 1 to 255, and the picture's own edge
+  // soft wedges with hard edges, a clear ring, alpha from 1 to 255, the picture's own edge; and
+  // the same cut to a disc, whose clear corners are left unvisited
   const int sw = 90, sh = 70;
-  std::vector<uint8_t> alpha(size_t(sw) * sh);
+  std::vector<uint8_t> alpha(size_t(sw) * sh), disc(alpha.size());
   for (int y = 0; y < sh; ++y)
     for (int x = 0; x < sw; ++x) {
       double dx = x + 0.5 - sw / 2.0, dy = y + 0.5 - sh / 2.0, r = std::hypot(dx, dy);
       double turn = std::atan2(dy, dx) / std::numbers::pi * 8;
       bool wedge = int(std::floor(turn)) % 2 == 0, ring = r > 20 && r < 23;
-      alpha[size_t(y) * sw + size_t(x)] =
-          ring ? 0 : uint8_t(wedge ? std::clamp(255 - int(r * 6), 1, 255) : (x + y) % 3 * 40);
+      const size_t i = size_t(y) * sw + size_t(x);
+      alpha[i] = ring ? 0 : uint8_t(wedge ? std::clamp(255 - int(r * 6), 1, 255) : (x + y) % 3 * 40);
+      disc[i] = r < 33 ? alpha[i] : 0;
     }
   const int tw = 150, th = 130;
   struct Shot {
@@ -267,16 +269,26 @@ TEST(CoverageSampler, DrawsExactlyThePixelsOfTheFullPicture) {
   shots.push_back({290, 2.5, {}, sampling::Blend::Add, 3, 60, 149, 61});
 
   int fastDrawn = 0;
-  for (const Colour& colour : colours) {
-    std::vector<uint32_t> px(alpha.size());
+  struct Picture {
+    const std::vector<uint8_t>* cover;
+    Colour colour;
+  };
+  std::vector<Picture> pictures;
+  for (const auto* cover : {&alpha, &disc})
+    for (const Colour& colour : colours) pictures.push_back({cover, colour});
+  for (const Picture& picture : pictures) {
+    const Colour& colour = picture.colour;
+    const std::vector<uint8_t>& cover = *picture.cover;
+    std::vector<uint32_t> px(cover.size());
     for (size_t i = 0; i < px.size(); ++i)
-      px[i] = uint32_t(alpha[i]) << 24 | (alpha[i] * 0x010101u & colour.channels);
+      px[i] = uint32_t(cover[i]) << 24 | (cover[i] * 0x010101u & colour.channels);
     sampling::Pixels source{px.data(), sw, sh, sw};
     sampling::Coverage coverage;
     ASSERT_TRUE(sampling::coverageOf(source, coverage)) << colour.name;
     EXPECT_EQ(coverage.channels, colour.channels) << colour.name;
     for (const Shot& shot : shots) {
-      SCOPED_TRACE(::testing::Message() << colour.name << " angle " << shot.angle << " scale "
+      SCOPED_TRACE(::testing::Message() << (picture.cover == &disc ? "disc, " : "") << colour.name
+                                        << " angle " << shot.angle << " scale "
                                         << shot.scale << " box " << shot.x0 << "," << shot.y0);
       const double rad = shot.angle * std::numbers::pi / 180, inv = 1 / shot.scale;
       const double a = std::cos(rad) * inv, b = -std::sin(rad) * inv, c = std::sin(rad) * inv,
