@@ -179,15 +179,29 @@ inline Window windowOf(const Coverage& c, int64_t u0, int64_t v0, int64_t u1, in
   return w;
 }
 
-// the group's pixels one by one, where a window does not hold it
-inline void groupPlain(const Coverage& c, const Segment& g, int x, int n, int64_t u0, int64_t v0,
-                       Strength strength, Blend blend) {
+// A group of up to eight pixels of a segment, from pixel x: its positions and window. False when
+// nothing is left to do for it: off the picture, or drawn one by one where no window holds it
+// (or, with `whole`, where fewer than eight pixels are left).
+struct Group {
+  int n;
+  int64_t u0, v0;
+  Window w;
+};
+inline bool startGroup(const Coverage& c, const Segment& g, int x, bool whole, Strength strength,
+                       Blend blend, Group& out) {
+  out.n = std::min(8, g.xe - x);
+  out.u0 = g.u + int64_t(x - g.xs) * g.du;
+  out.v0 = g.v + int64_t(x - g.xs) * g.dv;
+  out.w = windowOf(c, out.u0, out.v0, out.u0 + (out.n - 1) * g.du, out.v0 + (out.n - 1) * g.dv);
+  if (out.w.off) return false;
+  if (out.w.fits && (!whole || out.n == 8)) return true;
   Segment one = g;
   one.xs = x;
-  one.xe = x + n;
-  one.u = u0;
-  one.v = v0;
+  one.xe = x + out.n;
+  one.u = out.u0;
+  one.v = out.v0;
   segmentCoveragePlain(c, one, strength, blend);
+  return false;
 }
 
 #if defined(__x86_64__)
@@ -436,14 +450,11 @@ BV_VBMI void segmentCoverageWide(const Coverage& c, const Segment& g, Strength s
   const size_t S = size_t(c.stride);
   const __m256i stepU = _mm256_set1_epi32(int32_t(g.du)), stepV = _mm256_set1_epi32(int32_t(g.dv));
   for (int x = g.xs; x < g.xe; x += 8) {
-    const int n = std::min(8, g.xe - x);
-    const int64_t u0 = g.u + int64_t(x - g.xs) * g.du, v0 = g.v + int64_t(x - g.xs) * g.dv;
-    const Window w = windowOf(c, u0, v0, u0 + (n - 1) * g.du, v0 + (n - 1) * g.dv);
-    if (w.off) continue;
-    if (!w.fits) {
-      groupPlain(c, g, x, n, u0, v0, strength, blend);
-      continue;
-    }
+    Group group;
+    if (!startGroup(c, g, x, false, strength, blend, group)) continue;
+    const int n = group.n;
+    const int64_t u0 = group.u0, v0 = group.v0;
+    const Window& w = group.w;
     // 32-bit lanes hold the 16.16 positions, as segmentWide's do
     const __m256i U = _mm256_add_epi32(_mm256_set1_epi32(int32_t(u0)), _mm256_mullo_epi32(lane, stepU));
     const __m256i V = _mm256_add_epi32(_mm256_set1_epi32(int32_t(v0)), _mm256_mullo_epi32(lane, stepV));
@@ -628,14 +639,10 @@ void segmentCoverageNeon(const Coverage& c, const Segment& g, Strength strength,
   const uint32x4_t keep = vdupq_n_u32(0xff000000u | c.channels), byte = vdupq_n_u32(0xff);
   const int32x4_t stepU = vdupq_n_s32(int32_t(g.du)), stepV = vdupq_n_s32(int32_t(g.dv));
   for (int x = g.xs; x < g.xe; x += 8) {
-    const int n = std::min(8, g.xe - x);
-    const int64_t u0 = g.u + int64_t(x - g.xs) * g.du, v0 = g.v + int64_t(x - g.xs) * g.dv;
-    const Window w = windowOf(c, u0, v0, u0 + (n - 1) * g.du, v0 + (n - 1) * g.dv);
-    if (w.off) continue;
-    if (!w.fits || n < 8) {
-      groupPlain(c, g, x, n, u0, v0, strength, blend);
-      continue;
-    }
+    Group group;
+    if (!startGroup(c, g, x, true, strength, blend, group)) continue;
+    const int64_t u0 = group.u0, v0 = group.v0;
+    const Window& w = group.w;
     const uint8_t* r = c.at(w.x0, w.y0);
     const uint8x16x4_t top = {{vld1q_u8(r), vld1q_u8(r + S), vld1q_u8(r + 2 * S), vld1q_u8(r + 3 * S)}};
     const uint8x16x4_t bottom = {

@@ -205,14 +205,8 @@ void Compositor::Impl::drawIn(const DrawItem& item, const Plan& p, pixman_image_
   }
   // tilted or quarter-turned, over or add: sampled straight into the target in one pass
   if ((!p.upright || p.quarter) && (p.op == PIXMAN_OP_OVER || p.op == PIXMAN_OP_ADD) && pixels) {
-    double det = p.m.a * p.m.d - p.m.b * p.m.c;
-    const Affine& m = p.m;
-    double inv[6] = {m.d / det,
-                     -m.b / det,
-                     -m.c / det,
-                     m.a / det,
-                     (m.c * m.ty - m.d * m.tx) / det,
-                     (m.b * m.tx - m.a * m.ty) / det};
+    double inv[6];
+    inverseOf(p.m, inv);
     sampling::Pixels target{pixels, w, h, w};
     if (!p.upright)
       if (const sampling::Coverage* c = coverageFor(item))

@@ -102,6 +102,17 @@ inline Box reachOf(const Affine& m, double w, double h, const Texture::Diagonals
   return reach & boundsOf(m, w, h);
 }
 
+// the inverse of m (target pixels to source pixels) as a, b, c, d, tx, ty; m must not be flat
+inline void inverseOf(const Affine& m, double out[6]) {
+  const double det = m.a * m.d - m.b * m.c;
+  out[0] = m.d / det;
+  out[1] = -m.b / det;
+  out[2] = -m.c / det;
+  out[3] = m.a / det;
+  out[4] = (m.c * m.ty - m.d * m.tx) / det;
+  out[5] = (m.b * m.tx - m.a * m.ty) / det;
+}
+
 // the pixels whose centres lie inside a transformed w x h rectangle that stays axis-aligned
 // (the rule a GPU rasteriser follows, so neighbouring quads neither overlap nor leave a gap)
 inline Box centresOf(const Affine& m, double w, double h) {

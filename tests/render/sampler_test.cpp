@@ -195,13 +195,8 @@ TEST(TiltedSampler, ChangesNothingOutsideTheReachOfItsShowingPixels) {
           m.apply(part.w / 2.0, part.h / 2.0, cx, cy);
           m.tx = tw / 2.0 - cx + 0.3;
           m.ty = th / 2.0 - cy - 0.2;
-          const double det = m.a * m.d - m.b * m.c;
-          double toSource[6] = {m.d / det,
-                                -m.b / det,
-                                -m.c / det,
-                                m.a / det,
-                                (m.c * m.ty - m.d * m.tx) / det,
-                                (m.b * m.tx - m.a * m.ty) / det};
+          double toSource[6];
+          compositing::inverseOf(m, toSource);
           std::vector<uint32_t> target(size_t(tw) * th, 0);
           sampling::Pixels source{px.data() + size_t(part.oy) * size_t(shape.w) + size_t(part.ox),
                                   part.w, part.h, shape.w};
