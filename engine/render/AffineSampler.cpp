@@ -179,6 +179,17 @@ inline Window windowOf(const Coverage& c, int64_t u0, int64_t v0, int64_t u1, in
   return w;
 }
 
+// every group of the segment, the last one's lanes run on to eight, reads its window inside the
+// border (positions move one way along a row, so its ends tell)
+inline bool segmentInside(const Coverage& c, const Segment& g) {
+  const int64_t last = int64_t((g.xe - g.xs + 7) / 8 * 8 - 1);
+  const int64_t ue = g.u + last * g.du, ve = g.v + last * g.dv;
+  const int x0 = int(std::min(g.u, ue) >> 16), x1 = int(std::max(g.u, ue) >> 16);
+  const int y0 = int(std::min(g.v, ve) >> 16), y1 = int(std::max(g.v, ve) >> 16);
+  return x0 >= -Coverage::kBorder && y0 >= -Coverage::kBorder &&
+         x1 + 1 < c.width + Coverage::kBorder && y1 + 1 < c.height + Coverage::kBorder;
+}
+
 // A group of up to eight pixels of a segment, from pixel x: its positions and window. False when
 // nothing is left to do for it: off the picture, or drawn one by one where no window holds it
 // (or, with `whole`, where fewer than eight pixels are left).
@@ -187,11 +198,19 @@ struct Group {
   int64_t u0, v0;
   Window w;
 };
-inline bool startGroup(const Coverage& c, const Segment& g, int x, bool whole, Strength strength,
-                       Blend blend, Group& out) {
+// `inside`: the whole segment reads inside the border (segmentInside), so the group is placed
+// without tests of its own.
+inline bool startGroup(const Coverage& c, const Segment& g, int x, bool whole, bool inside,
+                       Strength strength, Blend blend, Group& out) {
   out.n = std::min(8, g.xe - x);
   out.u0 = g.u + int64_t(x - g.xs) * g.du;
   out.v0 = g.v + int64_t(x - g.xs) * g.dv;
+  if (inside && (!whole || out.n == 8)) {
+    // steps no longer than the window's keep eight lanes from either end inside it
+    const int64_t u7 = out.u0 + 7 * g.du, v7 = out.v0 + 7 * g.dv;
+    out.w = {int(std::min(out.u0, u7) >> 16), int(std::min(out.v0, v7) >> 16), true, false};
+    return true;
+  }
   out.w = windowOf(c, out.u0, out.v0, out.u0 + (out.n - 1) * g.du, out.v0 + (out.n - 1) * g.dv);
   if (out.w.off) return false;
   if (out.w.fits && (!whole || out.n == 8)) return true;
@@ -449,9 +468,10 @@ BV_VBMI void segmentCoverageWide(const Coverage& c, const Segment& g, Strength s
   const bool full = strength.full();
   const size_t S = size_t(c.stride);
   const __m256i stepU = _mm256_set1_epi32(int32_t(g.du)), stepV = _mm256_set1_epi32(int32_t(g.dv));
+  const bool inside = segmentInside(c, g);
   for (int x = g.xs; x < g.xe; x += 8) {
     Group group;
-    if (!startGroup(c, g, x, false, strength, blend, group)) continue;
+    if (!startGroup(c, g, x, false, inside, strength, blend, group)) continue;
     const int n = group.n;
     const int64_t u0 = group.u0, v0 = group.v0;
     const Window& w = group.w;
@@ -638,9 +658,10 @@ void segmentCoverageNeon(const Coverage& c, const Segment& g, Strength strength,
   const int32x4_t lane = {0, 1, 2, 3};
   const uint32x4_t keep = vdupq_n_u32(0xff000000u | c.channels), byte = vdupq_n_u32(0xff);
   const int32x4_t stepU = vdupq_n_s32(int32_t(g.du)), stepV = vdupq_n_s32(int32_t(g.dv));
+  const bool inside = segmentInside(c, g);
   for (int x = g.xs; x < g.xe; x += 8) {
     Group group;
-    if (!startGroup(c, g, x, true, strength, blend, group)) continue;
+    if (!startGroup(c, g, x, true, inside, strength, blend, group)) continue;
     const int64_t u0 = group.u0, v0 = group.v0;
     const Window& w = group.w;
     const uint8_t* r = c.at(w.x0, w.y0);
