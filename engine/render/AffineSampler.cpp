@@ -179,10 +179,10 @@ inline Window windowOf(const Coverage& c, int64_t u0, int64_t v0, int64_t u1, in
   return w;
 }
 
-// every group of the segment, the last one's lanes run on to eight, reads its window inside the
-// border (positions move one way along a row, so its ends tell)
-inline bool segmentInside(const Coverage& c, const Segment& g) {
-  const int64_t last = int64_t((g.xe - g.xs + 7) / 8 * 8 - 1);
+// every group of the segment, the last one's lanes run on to `lanes`, reads its window inside
+// the border (positions move one way along a row, so its ends tell)
+inline bool segmentInside(const Coverage& c, const Segment& g, int lanes = 8) {
+  const int64_t last = int64_t((g.xe - g.xs + lanes - 1) / lanes * lanes - 1);
   const int64_t ue = g.u + last * g.du, ve = g.v + last * g.dv;
   const int x0 = int(std::min(g.u, ue) >> 16), x1 = int(std::max(g.u, ue) >> 16);
   const int y0 = int(std::min(g.v, ve) >> 16), y1 = int(std::max(g.v, ve) >> 16);
@@ -457,6 +457,103 @@ __attribute__((target("avx2"))) void fillWide(uint32_t colour, uint32_t* dst, in
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #define BV_VBMI __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi")))
 
+// the sums of mixWide, scaleWide and blendGroup sixteen lanes at a time
+BV_VBMI inline __m512i mix16(__m512i x, __m512i y, __m512i w) {
+  return _mm512_add_epi16(x, _mm512_srai_epi16(_mm512_mullo_epi16(_mm512_sub_epi16(y, x), w),
+                                               kWeightBits));
+}
+BV_VBMI inline __m512i scale16(__m512i x, __m512i a) {
+  __m512i t = _mm512_add_epi16(_mm512_mullo_epi16(x, a), _mm512_set1_epi16(0x80));
+  return _mm512_mulhi_epu16(t, _mm512_set1_epi16(0x0101));
+}
+BV_VBMI inline __m512i blend16(__m512i s, __m512i d, Blend blend) {
+  if (blend == Blend::Add) return _mm512_adds_epu8(s, d);
+  const __m512i low = _mm512_set1_epi32(int(kLow));
+  __m512i a = _mm512_srli_epi32(s, 24);
+  __m512i ia =
+      _mm512_sub_epi16(_mm512_set1_epi16(255), _mm512_or_si512(a, _mm512_slli_epi32(a, 16)));
+  __m512i drb = scale16(_mm512_and_si512(d, low), ia);
+  __m512i dag = scale16(_mm512_and_si512(_mm512_srli_epi32(d, 8), low), ia);
+  return _mm512_adds_epu8(s, _mm512_or_si512(drb, _mm512_slli_epi32(dag, 8)));
+}
+
+// the window of 8 rows of 16 texels at (x0, y0), rows 0-3 and 4-7
+BV_VBMI inline void loadWindow(const Coverage& c, int x0, int y0, __m512i& top, __m512i& bottom) {
+  const uint8_t* r = c.at(x0, y0);
+  const size_t S = size_t(c.stride);
+  auto row = [&](int k) BV_WIDE_LAMBDA {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + size_t(k) * S));
+  };
+  top = _mm512_zextsi128_si512(row(0));
+  bottom = _mm512_zextsi128_si512(row(4));
+  top = _mm512_inserti32x4(top, row(1), 1);
+  top = _mm512_inserti32x4(top, row(2), 2);
+  top = _mm512_inserti32x4(top, row(3), 3);
+  bottom = _mm512_inserti32x4(bottom, row(5), 1);
+  bottom = _mm512_inserti32x4(bottom, row(6), 2);
+  bottom = _mm512_inserti32x4(bottom, row(7), 3);
+}
+
+// A segment whose groups all read inside the border, sixteen pixels at a time: each half of
+// eight takes its neighbours out of its own window, and the sums run over all sixteen at once.
+BV_VBMI void segmentCoverageWide16(const Coverage& c, const Segment& g, Strength strength,
+                                   Blend blend) {
+  const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m512i low = _mm512_set1_epi32(int(kLow)), byte = _mm512_set1_epi32(0xff);
+  const __m512i fraction = _mm512_set1_epi32(kWeightOne - 1);
+  const __m512i keep = _mm512_set1_epi32(int(0xff000000u | c.channels));
+  const __m512i strengthRB = _mm512_set1_epi32(strength.b | strength.r << 16);
+  const __m512i strengthAG = _mm512_set1_epi32(strength.g | strength.a << 16);
+  const bool full = strength.full();
+  const __m512i stepU = _mm512_mullo_epi32(lane, _mm512_set1_epi32(int32_t(g.du)));
+  const __m512i stepV = _mm512_mullo_epi32(lane, _mm512_set1_epi32(int32_t(g.dv)));
+  constexpr __mmask16 kUpper = 0xff00;
+  for (int x = g.xs; x < g.xe; x += 16) {
+    const int n = std::min(16, g.xe - x);
+    const int64_t u0 = g.u + int64_t(x - g.xs) * g.du, v0 = g.v + int64_t(x - g.xs) * g.dv;
+    const int64_t u8 = u0 + 8 * g.du, v8 = v0 + 8 * g.dv;
+    // steps no longer than a window's keep each half's eight lanes inside its window
+    const int xa = int(std::min(u0, u0 + 7 * g.du) >> 16), ya = int(std::min(v0, v0 + 7 * g.dv) >> 16);
+    const int xb = int(std::min(u8, u8 + 7 * g.du) >> 16), yb = int(std::min(v8, v8 + 7 * g.dv) >> 16);
+    __m512i topA, bottomA, topB, bottomB;
+    loadWindow(c, xa, ya, topA, bottomA);
+    loadWindow(c, xb, yb, topB, bottomB);
+    const __m512i U = _mm512_add_epi32(_mm512_set1_epi32(int32_t(u0)), stepU);
+    const __m512i V = _mm512_add_epi32(_mm512_set1_epi32(int32_t(v0)), stepV);
+    const __m512i x0 = _mm512_mask_blend_epi32(kUpper, _mm512_set1_epi32(xa), _mm512_set1_epi32(xb));
+    const __m512i y0 = _mm512_mask_blend_epi32(kUpper, _mm512_set1_epi32(ya), _mm512_set1_epi32(yb));
+    const __m512i at = _mm512_add_epi32(
+        _mm512_slli_epi32(_mm512_sub_epi32(_mm512_srai_epi32(V, 16), y0), 4),
+        _mm512_sub_epi32(_mm512_srai_epi32(U, 16), x0));
+    __m512i picks = _mm512_or_si512(at, _mm512_slli_epi32(at, 8));
+    picks = _mm512_add_epi32(_mm512_or_si512(picks, _mm512_slli_epi32(picks, 16)),
+                             _mm512_set1_epi32(0x11100100));
+    const __mmask16 live = n == 16 ? __mmask16(0xffff) : __mmask16((1u << n) - 1);
+    __m512i q = _mm512_mask_blend_epi32(kUpper, _mm512_permutex2var_epi8(topA, picks, bottomA),
+                                        _mm512_permutex2var_epi8(topB, picks, bottomB));
+    q = _mm512_maskz_mov_epi32(live, q);
+    if (_mm512_test_epi32_mask(q, q) == 0) continue;
+    const __m512i tl = _mm512_and_si512(q, byte), tr = _mm512_and_si512(_mm512_srli_epi32(q, 8), byte);
+    const __m512i bl = _mm512_and_si512(_mm512_srli_epi32(q, 16), byte), br = _mm512_srli_epi32(q, 24);
+    const __m512i wx = _mm512_and_si512(_mm512_srli_epi32(U, 16 - kWeightBits), fraction);
+    const __m512i wy = _mm512_and_si512(_mm512_srli_epi32(V, 16 - kWeightBits), fraction);
+    __m512i a = mix16(mix16(tl, tr, wx), mix16(bl, br, wx), wy);
+    __m512i s = _mm512_or_si512(a, _mm512_slli_epi32(a, 8));
+    s = _mm512_and_si512(_mm512_or_si512(s, _mm512_slli_epi32(s, 16)), keep);
+    if (!full) {
+      __m512i rb = scale16(_mm512_and_si512(s, low), strengthRB);
+      __m512i ag = scale16(_mm512_and_si512(_mm512_srli_epi32(s, 8), low), strengthAG);
+      s = _mm512_or_si512(rb, _mm512_slli_epi32(ag, 8));
+    }
+    uint32_t* out = g.out + x;
+    if (n == 16) {
+      _mm512_storeu_si512(out, blend16(s, _mm512_loadu_si512(out), blend));
+    } else {
+      _mm512_mask_storeu_epi32(out, live, blend16(s, _mm512_maskz_loadu_epi32(live, out), blend));
+    }
+  }
+}
+
 BV_VBMI void segmentCoverageWide(const Coverage& c, const Segment& g, Strength strength,
                                  Blend blend) {
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -468,10 +565,10 @@ BV_VBMI void segmentCoverageWide(const Coverage& c, const Segment& g, Strength s
   const bool full = strength.full();
   const size_t S = size_t(c.stride);
   const __m256i stepU = _mm256_set1_epi32(int32_t(g.du)), stepV = _mm256_set1_epi32(int32_t(g.dv));
-  const bool inside = segmentInside(c, g);
+  if (segmentInside(c, g, 16)) return segmentCoverageWide16(c, g, strength, blend);
   for (int x = g.xs; x < g.xe; x += 8) {
     Group group;
-    if (!startGroup(c, g, x, false, inside, strength, blend, group)) continue;
+    if (!startGroup(c, g, x, false, false, strength, blend, group)) continue;
     const int n = group.n;
     const int64_t u0 = group.u0, v0 = group.v0;
     const Window& w = group.w;
