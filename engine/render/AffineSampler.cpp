@@ -554,71 +554,12 @@ BV_VBMI void segmentCoverageWide16(const Coverage& c, const Segment& g, Strength
   }
 }
 
+// sixteen pixels a step where the whole segment reads inside the border (the segments a row's
+// spans give do, but for steps near the longest); one by one elsewhere
 BV_VBMI void segmentCoverageWide(const Coverage& c, const Segment& g, Strength strength,
                                  Blend blend) {
-  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  const __m256i low = _mm256_set1_epi32(int(kLow)), byte = _mm256_set1_epi32(0xff);
-  const __m256i fraction = _mm256_set1_epi32(kWeightOne - 1);
-  const __m256i keep = _mm256_set1_epi32(int(0xff000000u | c.channels));
-  const __m256i strengthRB = _mm256_set1_epi32(strength.b | strength.r << 16);
-  const __m256i strengthAG = _mm256_set1_epi32(strength.g | strength.a << 16);
-  const bool full = strength.full();
-  const size_t S = size_t(c.stride);
-  const __m256i stepU = _mm256_set1_epi32(int32_t(g.du)), stepV = _mm256_set1_epi32(int32_t(g.dv));
   if (segmentInside(c, g, 16)) return segmentCoverageWide16(c, g, strength, blend);
-  for (int x = g.xs; x < g.xe; x += 8) {
-    Group group;
-    if (!startGroup(c, g, x, false, false, strength, blend, group)) continue;
-    const int n = group.n;
-    const int64_t u0 = group.u0, v0 = group.v0;
-    const Window& w = group.w;
-    // 32-bit lanes hold the 16.16 positions, as segmentWide's do
-    const __m256i U = _mm256_add_epi32(_mm256_set1_epi32(int32_t(u0)), _mm256_mullo_epi32(lane, stepU));
-    const __m256i V = _mm256_add_epi32(_mm256_set1_epi32(int32_t(v0)), _mm256_mullo_epi32(lane, stepV));
-    const __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(n), lane);
-    const uint8_t* r = c.at(w.x0, w.y0);
-    auto row = [&](int k) BV_WIDE_LAMBDA {
-      return _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + size_t(k) * S));
-    };
-    __m512i top = _mm512_zextsi128_si512(row(0)), bottom = _mm512_zextsi128_si512(row(4));
-    top = _mm512_inserti32x4(top, row(1), 1);
-    top = _mm512_inserti32x4(top, row(2), 2);
-    top = _mm512_inserti32x4(top, row(3), 3);
-    bottom = _mm512_inserti32x4(bottom, row(5), 1);
-    bottom = _mm512_inserti32x4(bottom, row(6), 2);
-    bottom = _mm512_inserti32x4(bottom, row(7), 3);
-    // each lane's place in the window, and the bytes of its four neighbours: left, right, and
-    // the same a row down
-    const __m256i at = _mm256_add_epi32(
-        _mm256_slli_epi32(_mm256_sub_epi32(_mm256_srai_epi32(V, 16), _mm256_set1_epi32(w.y0)), 4),
-        _mm256_sub_epi32(_mm256_srai_epi32(U, 16), _mm256_set1_epi32(w.x0)));
-    const __m256i picks = _mm256_add_epi32(_mm256_mullo_epi32(at, _mm256_set1_epi32(0x01010101)),
-                                           _mm256_set1_epi32(0x11100100));
-    __m256i q = _mm512_castsi512_si256(
-        _mm512_permutex2var_epi8(top, _mm512_zextsi256_si512(picks), bottom));
-    q = _mm256_and_si256(q, live);
-    if (_mm256_testz_si256(q, q)) continue;
-    const __m256i tl = _mm256_and_si256(q, byte), tr = _mm256_and_si256(_mm256_srli_epi32(q, 8), byte);
-    const __m256i bl = _mm256_and_si256(_mm256_srli_epi32(q, 16), byte), br = _mm256_srli_epi32(q, 24);
-    const __m256i wx = _mm256_and_si256(_mm256_srli_epi32(U, 16 - kWeightBits), fraction);
-    const __m256i wy = _mm256_and_si256(_mm256_srli_epi32(V, 16 - kWeightBits), fraction);
-    // mixWide's sums in the low half of each lane (the high halves stay zero)
-    __m256i a = mixWide(mixWide(tl, tr, wx), mixWide(bl, br, wx), wy);
-    __m256i s = _mm256_or_si256(a, _mm256_slli_epi32(a, 8));
-    s = _mm256_and_si256(_mm256_or_si256(s, _mm256_slli_epi32(s, 16)), keep);
-    if (!full) {
-      __m256i rb = scaleWide(_mm256_and_si256(s, low), strengthRB);
-      __m256i ag = scaleWide(_mm256_and_si256(_mm256_srli_epi32(s, 8), low), strengthAG);
-      s = _mm256_or_si256(rb, _mm256_slli_epi32(ag, 8));
-    }
-    int* out = reinterpret_cast<int*>(g.out + x);
-    if (n == 8) {
-      auto* o = reinterpret_cast<__m256i*>(out);
-      _mm256_storeu_si256(o, blendGroup(s, _mm256_loadu_si256(o), blend));
-    } else {
-      _mm256_maskstore_epi32(out, live, blendGroup(s, _mm256_maskload_epi32(out, live), blend));
-    }
-  }
+  segmentCoveragePlain(c, g, strength, blend);
 }
 #undef BV_VBMI
 #pragma GCC diagnostic pop

@@ -42,8 +42,9 @@ void drawTilted(const Pixels& source, const double toSource[6], Pixels& target, 
 // Its alpha alone, with a clear border, samples in a fraction of the time and gives exactly the
 // pixels drawTilted gives for the picture.
 struct Coverage {
-  // clear texels round the picture: the neighbours of its edge, and a group's reads past it
-  static constexpr int kBorder = 16;
+  // clear texels round the picture: the neighbours of its edge, and the reads past it of a
+  // segment's last group, whose lanes run on to sixteen
+  static constexpr int kBorder = 32;
   std::vector<uint8_t> alpha;
   int width = 0, height = 0, stride = 0;
   uint32_t channels = 0;  // the colour channels that equal alpha: 0x00ffffff white, 0 black
