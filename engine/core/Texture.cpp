@@ -162,10 +162,14 @@ const Texture::Diagonals& Texture::diagonals() const {
   settled();
   if (diagonalsVersion_ == version_) return diagonals_;
   diagonalsVersion_ = version_;
+  diagonals_ = diagonalsOf(pixels_.data(), stored_.width, stored_.height, stored_.width);
+  return diagonals_;
+}
+
+Texture::Diagonals Texture::diagonalsOf(const uint32_t* pixels, int w, int h, int stride) {
   Diagonals d;
-  const int w = stored_.width;
-  for (int y = 0; y < stored_.height && w > 0; ++y) {
-    const uint32_t* row = pixels_.data() + size_t(y) * size_t(w);
+  for (int y = 0; y < h && w > 0; ++y) {
+    const uint32_t* row = pixels + size_t(y) * size_t(stride);
     int first = 0, last = w - 1;
     while (first < w && row[first] == 0) ++first;
     if (first == w) continue;
@@ -177,8 +181,7 @@ const Texture::Diagonals& Texture::diagonals() const {
     d.diffMin = std::min(d.diffMin, first - y);
     d.diffMax = std::max(d.diffMax, last - y);
   }
-  diagonals_ = d;
-  return diagonals_;
+  return d;
 }
 
 uint32_t Texture::pixelAt(int x, int y) const {

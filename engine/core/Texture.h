@@ -112,6 +112,8 @@ class Texture : public Ref {
     int sumMin = 0, sumMax = 0, diffMin = 0, diffMax = 0;
   };
   const Diagonals& diagonals() const;
+  // the same of any w x h premultiplied pixels, `stride` pixels a row
+  static Diagonals diagonalsOf(const uint32_t* pixels, int w, int h, int stride);
   // works out isOpaque and uniformColor for a whole picture's pixels (decoders do it as they go)
   static void analysePixels(const PixelRect& stored, int width, int height,
                             const std::vector<uint32_t>& pixels, bool& opaque, bool& uniform);

@@ -93,6 +93,15 @@ struct Segment {
   int64_t du, dv;  // per pixel
 };
 
+// the segment from its pixel x on, with the positions it gives that pixel
+inline Segment restOf(const Segment& g, int x) {
+  Segment rest = g;
+  rest.xs = x;
+  rest.u = g.u + int64_t(x - g.xs) * g.du;
+  rest.v = g.v + int64_t(x - g.xs) * g.dv;
+  return rest;
+}
+
 void segmentPlain(const Pixels& src, const Segment& g, Strength strength, Blend blend, Edge edge) {
   const int W = src.width, H = src.height;
   int64_t u = g.u, v = g.v;
@@ -163,25 +172,10 @@ void segmentCoveragePlain(const Coverage& c, const Segment& g, Strength strength
 // group inside one (the faster ways take only those).
 constexpr int64_t kWindowStepU = int64_t(1.85 * 65536), kWindowStepV = int64_t(0.85 * 65536);
 
-struct Window {
-  int x0, y0;
-  bool fits;  // inside the window and the border, else drawn one by one
-  bool off;   // wholly off the picture: nothing to draw
-};
-inline Window windowOf(const Coverage& c, int64_t u0, int64_t v0, int64_t u1, int64_t v1) {
-  const int xa = int(u0 >> 16), xb = int(u1 >> 16), ya = int(v0 >> 16), yb = int(v1 >> 16);
-  const int x0 = std::min(xa, xb), x1 = std::max(xa, xb), y0 = std::min(ya, yb),
-            y1 = std::max(ya, yb);
-  Window w{x0, y0, false, x1 < -1 || x0 >= c.width || y1 < -1 || y0 >= c.height};
-  w.fits = x1 + 1 - x0 <= 15 && y1 + 1 - y0 <= 7 && x0 >= -Coverage::kBorder &&
-           y0 >= -Coverage::kBorder && x1 + 1 < c.width + Coverage::kBorder &&
-           y1 + 1 < c.height + Coverage::kBorder;
-  return w;
-}
-
 // every group of the segment, the last one's lanes run on to `lanes`, reads its window inside
-// the border (positions move one way along a row, so its ends tell)
-inline bool segmentInside(const Coverage& c, const Segment& g, int lanes = 8) {
+// the border (positions move one way along a row, so its ends tell); the faster ways draw only
+// such segments, and others one by one
+inline bool segmentInside(const Coverage& c, const Segment& g, int lanes) {
   const int64_t last = int64_t((g.xe - g.xs + lanes - 1) / lanes * lanes - 1);
   const int64_t ue = g.u + last * g.du, ve = g.v + last * g.dv;
   const int x0 = int(std::min(g.u, ue) >> 16), x1 = int(std::max(g.u, ue) >> 16);
@@ -190,37 +184,11 @@ inline bool segmentInside(const Coverage& c, const Segment& g, int lanes = 8) {
          x1 + 1 < c.width + Coverage::kBorder && y1 + 1 < c.height + Coverage::kBorder;
 }
 
-// A group of up to eight pixels of a segment, from pixel x: its positions and window. False when
-// nothing is left to do for it: off the picture, or drawn one by one where no window holds it
-// (or, with `whole`, where fewer than eight pixels are left).
-struct Group {
-  int n;
-  int64_t u0, v0;
-  Window w;
-};
-// `inside`: the whole segment reads inside the border (segmentInside), so the group is placed
-// without tests of its own.
-inline bool startGroup(const Coverage& c, const Segment& g, int x, bool whole, bool inside,
-                       Strength strength, Blend blend, Group& out) {
-  out.n = std::min(8, g.xe - x);
-  out.u0 = g.u + int64_t(x - g.xs) * g.du;
-  out.v0 = g.v + int64_t(x - g.xs) * g.dv;
-  if (inside && (!whole || out.n == 8)) {
-    // steps no longer than the window's keep eight lanes from either end inside it
-    const int64_t u7 = out.u0 + 7 * g.du, v7 = out.v0 + 7 * g.dv;
-    out.w = {int(std::min(out.u0, u7) >> 16), int(std::min(out.v0, v7) >> 16), true, false};
-    return true;
-  }
-  out.w = windowOf(c, out.u0, out.v0, out.u0 + (out.n - 1) * g.du, out.v0 + (out.n - 1) * g.dv);
-  if (out.w.off) return false;
-  if (out.w.fits && (!whole || out.n == 8)) return true;
-  Segment one = g;
-  one.xs = x;
-  one.xe = x + out.n;
-  one.u = out.u0;
-  one.v = out.v0;
-  segmentCoveragePlain(c, one, strength, blend);
-  return false;
+// the window of eight lanes from position (u, v): the least texel of its first and eighth lanes
+// (steps no longer than kWindowStep keep all eight and their neighbours inside it)
+inline void windowCorner(int64_t u, int64_t v, const Segment& g, int& x0, int& y0) {
+  x0 = int(std::min(u, u + 7 * g.du) >> 16);
+  y0 = int(std::min(v, v + 7 * g.dv) >> 16);
 }
 
 #if defined(__x86_64__)
@@ -511,10 +479,9 @@ BV_VBMI void segmentCoverageWide16(const Coverage& c, const Segment& g, Strength
   for (int x = g.xs; x < g.xe; x += 16) {
     const int n = std::min(16, g.xe - x);
     const int64_t u0 = g.u + int64_t(x - g.xs) * g.du, v0 = g.v + int64_t(x - g.xs) * g.dv;
-    const int64_t u8 = u0 + 8 * g.du, v8 = v0 + 8 * g.dv;
-    // steps no longer than a window's keep each half's eight lanes inside its window
-    const int xa = int(std::min(u0, u0 + 7 * g.du) >> 16), ya = int(std::min(v0, v0 + 7 * g.dv) >> 16);
-    const int xb = int(std::min(u8, u8 + 7 * g.du) >> 16), yb = int(std::min(v8, v8 + 7 * g.dv) >> 16);
+    int xa, ya, xb, yb;
+    windowCorner(u0, v0, g, xa, ya);
+    windowCorner(u0 + 8 * g.du, v0 + 8 * g.dv, g, xb, yb);
     __m512i topA, bottomA, topB, bottomB;
     loadWindow(c, xa, ya, topA, bottomA);
     loadWindow(c, xb, yb, topB, bottomB);
@@ -678,14 +645,8 @@ void segmentNeon(const Pixels& src, const Segment& g, Strength strength, Blend b
     uint32_t* out = g.out + x;
     vst1q_u32(out, blendNeon(s, vld1q_u32(out), blend));
   }
-  if (x < g.xe) {
-    // the last few pixels one by one, from the positions the segment gives them
-    Segment rest = g;
-    rest.xs = x;
-    rest.u = g.u + int64_t(x - g.xs) * g.du;
-    rest.v = g.v + int64_t(x - g.xs) * g.dv;
-    segmentPlain(src, rest, strength, blend, edge);
-  }
+  // the last few pixels one by one
+  if (x < g.xe) segmentPlain(src, restOf(g, x), strength, blend, edge);
 }
 
 // four lanes at a time, two fours a group: the window's rows 0-3 and 4-7 are two tables that
@@ -696,13 +657,13 @@ void segmentCoverageNeon(const Coverage& c, const Segment& g, Strength strength,
   const int32x4_t lane = {0, 1, 2, 3};
   const uint32x4_t keep = vdupq_n_u32(0xff000000u | c.channels), byte = vdupq_n_u32(0xff);
   const int32x4_t stepU = vdupq_n_s32(int32_t(g.du)), stepV = vdupq_n_s32(int32_t(g.dv));
-  const bool inside = segmentInside(c, g);
-  for (int x = g.xs; x < g.xe; x += 8) {
-    Group group;
-    if (!startGroup(c, g, x, true, inside, strength, blend, group)) continue;
-    const int64_t u0 = group.u0, v0 = group.v0;
-    const Window& w = group.w;
-    const uint8_t* r = c.at(w.x0, w.y0);
+  if (!segmentInside(c, g, 8)) return segmentCoveragePlain(c, g, strength, blend);
+  int x = g.xs;
+  for (; x + 8 <= g.xe; x += 8) {
+    const int64_t u0 = g.u + int64_t(x - g.xs) * g.du, v0 = g.v + int64_t(x - g.xs) * g.dv;
+    int x0, y0;
+    windowCorner(u0, v0, g, x0, y0);
+    const uint8_t* r = c.at(x0, y0);
     const uint8x16x4_t top = {{vld1q_u8(r), vld1q_u8(r + S), vld1q_u8(r + 2 * S), vld1q_u8(r + 3 * S)}};
     const uint8x16x4_t bottom = {
         {vld1q_u8(r + 4 * S), vld1q_u8(r + 5 * S), vld1q_u8(r + 6 * S), vld1q_u8(r + 7 * S)}};
@@ -710,8 +671,8 @@ void segmentCoverageNeon(const Coverage& c, const Segment& g, Strength strength,
       const int64_t uh = u0 + 4 * half * g.du, vh = v0 + 4 * half * g.dv;
       const int32x4_t U = vmlaq_s32(vdupq_n_s32(int32_t(uh)), lane, stepU);
       const int32x4_t V = vmlaq_s32(vdupq_n_s32(int32_t(vh)), lane, stepV);
-      const int32x4_t at = vaddq_s32(vshlq_n_s32(vsubq_s32(vshrq_n_s32(V, 16), vdupq_n_s32(w.y0)), 4),
-                                     vsubq_s32(vshrq_n_s32(U, 16), vdupq_n_s32(w.x0)));
+      const int32x4_t at = vaddq_s32(vshlq_n_s32(vsubq_s32(vshrq_n_s32(V, 16), vdupq_n_s32(y0)), 4),
+                                     vsubq_s32(vshrq_n_s32(U, 16), vdupq_n_s32(x0)));
       const uint8x16_t picks = vreinterpretq_u8_u32(vaddq_u32(
           vmulq_n_u32(vreinterpretq_u32_s32(at), 0x01010101u), vdupq_n_u32(0x11100100u)));
       // rows 4-7 answer the picks of 64 and up; the others are out of their range and stay
@@ -739,6 +700,8 @@ void segmentCoverageNeon(const Coverage& c, const Segment& g, Strength strength,
       vst1q_u32(out, blendNeon(sv, vld1q_u32(out), blend));
     }
   }
+  // the last few pixels one by one
+  if (x < g.xe) segmentCoveragePlain(c, restOf(g, x), strength, blend);
 }
 
 void blendNeonRows(const uint32_t* src, int srcStride, uint32_t* dst, int dstStride, int w, int h,
@@ -924,21 +887,12 @@ bool coverageOf(const Pixels& src, Coverage& out) {
   // each colour channel equals alpha in every pixel that shows, or is zero in every one
   uint32_t equal = 0x00ffffffu, zero = 0x00ffffffu;
   bool any = false;
-  int sumMin = 0, sumMax = 0, diffMin = 0, diffMax = 0;
   for (int y = 0; y < src.height; ++y) {
     const uint32_t* row = src.data + size_t(y) * size_t(src.stride);
     for (int x = 0; x < src.width; ++x) {
       const uint32_t p = row[x];
       if (p == 0) continue;
-      if (!any) {
-        sumMin = sumMax = x + y;
-        diffMin = diffMax = x - y;
-      }
       any = true;
-      sumMin = std::min(sumMin, x + y);
-      sumMax = std::max(sumMax, x + y);
-      diffMin = std::min(diffMin, x - y);
-      diffMax = std::max(diffMax, x - y);
       const uint32_t a = p >> 24;
       for (uint32_t k = 0xffu; k <= 0xff0000u; k <<= 8) {
         const uint32_t c = p & k;
@@ -954,10 +908,7 @@ bool coverageOf(const Pixels& src, Coverage& out) {
   out.height = src.height;
   out.stride = src.width + 2 * kB;
   out.channels = equal;
-  out.sumMin = sumMin;
-  out.sumMax = sumMax;
-  out.diffMin = diffMin;
-  out.diffMax = diffMax;
+  out.reach = Texture::diagonalsOf(src.data, src.width, src.height, src.stride);
   // and a window's width to spare past the last row, which a window may read beyond
   out.alpha.assign(size_t(out.stride) * size_t(src.height + 2 * kB) + 16, 0);
   for (int y = 0; y < src.height; ++y) {
@@ -981,7 +932,8 @@ bool drawTiltedCoverage(const Coverage& c, const double m[6], Pixels& dst, int x
   if (!wide && path == Path::Fastest) return false;
   if (!clipTo(dst, x0, y0, x1, y1) || c.width <= 0 || c.height <= 0) return true;
   // texel (i, j) shows in samples within a texel of it: u + v within (i + j - 2, i + j + 2)
-  const double reach[4] = {c.sumMin - 2.0, c.sumMax + 2.0, c.diffMin - 2.0, c.diffMax + 2.0};
+  const Texture::Diagonals& d = c.reach;
+  const double reach[4] = {d.sumMin - 2.0, d.sumMax + 2.0, d.diffMin - 2.0, d.diffMax + 2.0};
   auto draw = [&](const Segment& g) {
 #if defined(__x86_64__)
     if (wide) return segmentCoverageWide(c, g, strength, blend);

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/Texture.h"
+
 namespace bv::sampling {
 
 struct Pixels {
@@ -48,9 +50,9 @@ struct Coverage {
   std::vector<uint8_t> alpha;
   int width = 0, height = 0, stride = 0;
   uint32_t channels = 0;  // the colour channels that equal alpha: 0x00ffffff white, 0 black
-  // the least and most x + y and x - y of the texels that show: rows are walked only where
-  // these can be reached (a turned disc leaves its rectangle's corners unvisited)
-  int sumMin = 0, sumMax = 0, diffMin = 0, diffMax = 0;
+  // how far the texels that show reach along the diagonals: rows are walked only where these
+  // can be reached (a turned disc leaves its rectangle's corners unvisited)
+  Texture::Diagonals reach;
   const uint8_t* at(int x, int y) const {
     return alpha.data() + size_t(y + kBorder) * size_t(stride) + size_t(x + kBorder);
   }

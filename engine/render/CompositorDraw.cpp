@@ -67,8 +67,8 @@ Compositor::Impl::Plan Compositor::Impl::plan(const DrawItem& item, const Affine
     // square around it); small ones (particles by the hundred) are not worth the cut
     if (p.box.area() >= kLargeItem) {
       const PixelRect& stored = tex.stored();
-      p.box = reachOf(m, src.width, src.height, tex.diagonals(), src.x - stored.x,
-                      src.y - stored.y);
+      p.box = p.box & reachOf(m, src.width, src.height, tex.diagonals(), src.x - stored.x,
+                              src.y - stored.y);
     }
     p.box = p.box & limit;
   }
@@ -95,14 +95,12 @@ Compositor::Impl::Plan Compositor::Impl::plan(const DrawItem& item, const Affine
   return p;
 }
 
-const sampling::Coverage* Compositor::Impl::coverageFor(const DrawItem& item) {
+const sampling::Coverage* Compositor::Impl::coverageFor(const DrawItem& item, const Plan& p) {
   // worth a scan and a plane of its own only for a large picture, drawn whole
   constexpr int64_t kLargePicture = 64 * 64;
   const Texture& tex = *item.texture;
   const PixelRect& stored = tex.stored();
-  if (int64_t(stored.width) * stored.height < kLargePicture) return nullptr;
-  placement::Placement placed;
-  if (!placement::placePicture(item, placed) || placed.src != stored) return nullptr;
+  if (int64_t(stored.width) * stored.height < kLargePicture || p.src != stored) return nullptr;
   auto& slot = coverages[&tex];
   if (!slot || slot->version != tex.version()) {
     slot = std::make_unique<Covered>();
@@ -209,7 +207,7 @@ void Compositor::Impl::drawIn(const DrawItem& item, const Plan& p, pixman_image_
     inverseOf(p.m, inv);
     sampling::Pixels target{pixels, w, h, w};
     if (!p.upright)
-      if (const sampling::Coverage* c = coverageFor(item))
+      if (const sampling::Coverage* c = coverageFor(item, p))
         if (sampling::drawTiltedCoverage(*c, inv, target, r.x0, r.y0, r.x1, r.y1, strength, blend))
           return;
     sampling::Pixels src{const_cast<uint32_t*>(first), p.src.width, p.src.height, stored.width};

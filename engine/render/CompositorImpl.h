@@ -207,8 +207,8 @@ struct Compositor::Impl {
     sampling::Coverage coverage;
   };
   std::unordered_map<const Texture*, std::unique_ptr<Covered>> coverages;
-  // the coverage of an item's whole stored picture, or null when it has none
-  const sampling::Coverage* coverageFor(const DrawItem& item);
+  // the coverage of an item's whole stored picture (as planned), or null when it has none
+  const sampling::Coverage* coverageFor(const DrawItem& item, const Plan& p);
   std::vector<Plan> plans;
   std::vector<Seen> last;
   uint64_t lastStamp = 0;

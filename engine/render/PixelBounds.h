@@ -47,8 +47,9 @@ inline Box boundsOf(const Affine& m, double w, double h) {
           int(std::ceil(clampD(maxX - kSlack))), int(std::ceil(clampD(maxY - kSlack)))};
 }
 
-// the pixels a turned picture can change, inside the bounds of its turned w x h rectangle: less
-// the corners its clear pixels leave along the diagonals. A pixel (i, j) that shows reaches every
+// the pixels a turned picture can change, as far as its showing pixels decide: its w x h
+// rectangle less the corners its clear pixels leave along the diagonals (the caller keeps to the
+// rectangle's own bounds too). A pixel (i, j) that shows reaches every
 // sample within a pixel of its centre: x within (i - 0.5, i + 1.5), so x + y within
 // (i + j - 1, i + j + 3) and x - y within (i - j - 2, i - j + 2). `ox`, `oy`: where the drawn
 // rectangle starts in the stored part the diagonals were measured in.
@@ -97,9 +98,8 @@ inline Box reachOf(const Affine& m, double w, double h, const Texture::Diagonals
     maxY = std::max(maxY, y);
   }
   constexpr double kSlack = 1e-4;
-  const Box reach{int(std::floor(clampD(minX + kSlack))), int(std::floor(clampD(minY + kSlack))),
-                  int(std::ceil(clampD(maxX - kSlack))), int(std::ceil(clampD(maxY - kSlack)))};
-  return reach & boundsOf(m, w, h);
+  return {int(std::floor(clampD(minX + kSlack))), int(std::floor(clampD(minY + kSlack))),
+          int(std::ceil(clampD(maxX - kSlack))), int(std::ceil(clampD(maxY - kSlack)))};
 }
 
 // the inverse of m (target pixels to source pixels) as a, b, c, d, tx, ty; m must not be flat
