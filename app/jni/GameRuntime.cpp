@@ -1,6 +1,7 @@
 #include "app/jni/GameRuntime.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -95,6 +96,14 @@ FrameBox handOver(Runtime& g, const HostPixels& out, const FrameBox& composed) {
   return box;
 }
 
+// this thread, as no other thread ever is: a thread id is given again once its thread has ended,
+// and a host's next thread (its UI thread, a new render thread) must not pass for the old one
+uint64_t threadSerial() {
+  static std::atomic<uint64_t> made{0};
+  thread_local const uint64_t serial = ++made;
+  return serial;
+}
+
 struct Slot {
   std::mutex frame;  // see the header: held through a frame, a start's making, a stop's teardown
   std::mutex state;  // guards the rest
@@ -102,7 +111,7 @@ struct Slot {
   bool stopAsked = false;                  // the game ends when the frame ends
   std::optional<StartOptions> startAsked;  // and a fresh one is made then
   std::optional<std::pair<int, int>> resizeAsked;
-  std::thread::id gameThread;  // the thread that stepped last
+  uint64_t gameThread = 0;     // the thread that stepped last (threadSerial)
   bool making = false;         // settle() is making a game that is not in `game` yet
   bool exiting = false;
   bool toldIdle = false;  // "no game runs" said once per stop, not once a frame
@@ -206,7 +215,7 @@ Runtime* frameGame(bool stepping) {
     std::lock_guard lock(s.state);
     g = liveGame(s);
     if (!g) return nullptr;
-    if (stepping) s.gameThread = std::this_thread::get_id();
+    if (stepping) s.gameThread = threadSerial();
     size = std::exchange(s.resizeAsked, std::nullopt);
   }
   bv::Director& d = g->game.director();
@@ -467,7 +476,7 @@ bool GameRuntime::onGameThread(std::function<void()> fn, const char* what) {
     return true;
   }
   // on the game thread between frames it runs at once, unless a frame runs on another thread
-  if (g->launched && s.gameThread == std::this_thread::get_id() && s.frame.try_lock()) {
+  if (g->launched && s.gameThread == threadSerial() && s.frame.try_lock()) {
     st.unlock();
     ++tInFrame;
     g->game.director().makeCurrent();

@@ -264,6 +264,34 @@ TEST(JniLifecycle, StopAndStartFromOtherThreadsWhileARenderThreadStepsAndDraws) 
   app::jni::GameRuntime::stop();
 }
 
+// A thread made after the render thread ended may get its id (the system reuses them): it is
+// still another thread, and what it asks of the game waits for the next step rather than running
+// on it at once.
+TEST(JniLifecycle, AThreadMadeAfterTheRenderThreadEndedIsAnotherThread) {
+  reltest::TempDir dir;
+  app::jni::StartOptions o = startOptions(dir);
+  ASSERT_TRUE(app::jni::GameRuntime::start(o));
+  bool reused = false;
+  for (int attempt = 0; attempt < 50 && !reused; ++attempt) {
+    std::thread::id render;
+    std::thread([&] {
+      render = std::this_thread::get_id();
+      app::jni::GameRuntime::step(kFrame);
+    }).join();
+    bool ranAtOnce = false;
+    std::thread([&] {
+      reused = std::this_thread::get_id() == render;
+      bool ran = false;
+      app::jni::GameRuntime::onGameThread([&ran] { ran = true; }, "test");
+      ranAtOnce = ran;
+    }).join();
+    EXPECT_FALSE(ranAtOnce) << "ran at once on a thread that never stepped the game";
+    app::jni::GameRuntime::step(kFrame);  // runs what was asked
+  }
+  EXPECT_TRUE(reused) << "no thread got an ended render thread's id, so the case went untried";
+  app::jni::GameRuntime::stop();
+}
+
 TEST(JniLifecycle, StopAndStartAskedFromInsideAFrameWaitForItsEnd) {
   reltest::TempDir dir;
   app::jni::StartOptions o = startOptions(dir);
