@@ -68,15 +68,14 @@ Compositor::Impl::Scaled* Compositor::Impl::copyFor(const DrawItem& item, const 
     img = imageOf(*item.texture);
   }
   pixman_transform_t fixed;
+  // the same transform and source offsets as a direct draw, so the copy holds exactly the
+  // pixels a direct draw would blend
   if (inverseOf(p.m, fixed)) {
-    pixman_image_set_repeat(img, PIXMAN_REPEAT_PAD);
-    pixman_image_set_transform(img, &fixed);
-    pixman_image_set_filter(img, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-    // the same transform and source offsets as a direct draw, so the copy holds exactly the
-    // pixels a direct draw would blend
-    pixman_image_composite32(PIXMAN_OP_SRC, img, nullptr, s.image, fresh.x0, fresh.y0, 0, 0,
-                             fresh.x0 - s.box.x0, fresh.y0 - s.box.y0, fresh.x1 - fresh.x0,
-                             fresh.y1 - fresh.y0);
+    const int stride = s.box.x1 - s.box.x0;
+    resampleInto(img, fixed,
+                 s.pixels.data() + size_t(fresh.y0 - s.box.y0) * size_t(stride) +
+                     size_t(fresh.x0 - s.box.x0),
+                 stride, fresh.x0, fresh.y0, fresh.x1 - fresh.x0, fresh.y1 - fresh.y0);
   }
   if (own) pixman_image_unref(img);
   return &s;

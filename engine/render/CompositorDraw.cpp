@@ -92,6 +92,8 @@ Compositor::Impl::Plan Compositor::Impl::plan(const DrawItem& item, const Affine
     p.uniform = true;
     p.colour = item.color.a == 255 ? c : scaleColour(c, item.color.a);
   }
+  pixman_transform_t fixed;
+  p.sampled = p.scaled() && inverseOf(m, fixed) && uprightMapOf(fixed, p.map);
   return p;
 }
 
@@ -214,6 +216,18 @@ void Compositor::Impl::drawIn(const DrawItem& item, const Plan& p, pixman_image_
     sampling::drawTilted(src, inv, target, r.x0, r.y0, r.x1, r.y1, strength, blend,
                          p.upright ? sampling::Edge::Clamp : sampling::Edge::Clear);
     return;
+  }
+  // upright and scaled: sampled as pixman samples it, then blended by our own blends; an
+  // opaque picture drawn as it is hides what lies below, so its samples are written straight
+  if (p.sampled && ownBlend(p, copy, pixels != nullptr) && !region) {
+    const sampling::Pixels src{const_cast<uint32_t*>(first), p.src.width, p.src.height,
+                               stored.width};
+    sampling::Pixels target{pixels, w, h, w};
+    if (p.hides && !p.tinted
+            ? sampling::sampleUpright(src, p.map, pixels + size_t(r.y0) * size_t(w) + size_t(r.x0),
+                                      w, r.x0, r.y0, r.x1, r.y1)
+            : sampling::drawUpright(src, p.map, target, r.x0, r.y0, r.x1, r.y1, strength, blend))
+      return;
   }
 
   pixman_image_t* img;

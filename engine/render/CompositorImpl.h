@@ -22,6 +22,7 @@
 #include "engine/render/PixelBounds.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ResampleJobs.h"
+#include "engine/render/UprightSampler.h"
 #include "engine/services/Log.h"
 
 namespace bv {
@@ -147,6 +148,9 @@ struct Compositor::Impl {
     // solids from a picture of one colour: that colour, premultiplied, opacity applied
     bool uniform = false;
     uint32_t colour = 0;
+    // upright and scaled, at positions our own sampler takes as pixman does
+    bool sampled = false;
+    sampling::UprightMap map;
     // upright, scaled, and neither a quarter turn nor a whole-pixel shift: pixman resamples it
     bool scaled() const { return kind == Kind::Picture && upright && !quarter && !shift; }
   };
@@ -246,7 +250,8 @@ struct Compositor::Impl {
   static bool ownBlend(const Plan& p, const Scaled* copy, bool havePixels) {
     if (!havePixels || (p.op != PIXMAN_OP_OVER && p.op != PIXMAN_OP_ADD)) return false;
     if (p.kind == Plan::Kind::SolidBox) return true;
-    return p.kind == Plan::Kind::Picture && (!p.upright || p.quarter || p.shift || copy);
+    return p.kind == Plan::Kind::Picture &&
+           (!p.upright || p.quarter || p.shift || copy || p.sampled);
   }
   // draws inside box r, and inside `region` too when one is given (pixman paths only)
   void drawIn(const DrawItem& item, const Plan& p, pixman_image_t* dst, uint32_t* pixels, int w,

@@ -4,6 +4,40 @@
 
 namespace bv {
 
+bool uprightMapOf(const pixman_transform_t& toSource, sampling::UprightMap& out) {
+  const auto& m = toSource.matrix;
+  if (m[0][1] != 0 || m[1][0] != 0 || m[2][0] != 0 || m[2][1] != 0 || m[2][2] != pixman_fixed_1)
+    return false;
+  // the centre of target pixel (0, 0) taken through the transform as pixman takes each
+  // scanline's first pixel; the pixels after it lie whole steps on
+  pixman_vector_t v{{pixman_fixed_1 / 2, pixman_fixed_1 / 2, pixman_fixed_1}};
+  if (!pixman_transform_point_3d(&toSource, &v)) return false;
+  out.u0 = int64_t(v.vector[0]) - pixman_fixed_1 / 2;
+  out.v0 = int64_t(v.vector[1]) - pixman_fixed_1 / 2;
+  out.du = m[0][0];
+  out.dv = m[1][1];
+  return true;
+}
+
+void resampleInto(pixman_image_t* source, const pixman_transform_t& toSource, uint32_t* out,
+                  int outStride, int x, int y, int w, int h) {
+  sampling::UprightMap map;
+  const sampling::Pixels pixels{pixman_image_get_data(source), pixman_image_get_width(source),
+                                pixman_image_get_height(source),
+                                pixman_image_get_stride(source) / 4};
+  if (uprightMapOf(toSource, map) &&
+      sampling::sampleUpright(pixels, map, out, outStride, x, y, x + w, y + h))
+    return;
+  pixman_image_t* into = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, out, outStride * 4);
+  pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
+  pixman_image_set_transform(source, &toSource);
+  pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  // the source offsets name the target pixels, as a direct draw's do, so the pixels come out
+  // the same as a direct draw would blend them
+  pixman_image_composite32(PIXMAN_OP_SRC, source, nullptr, into, x, y, 0, 0, 0, 0, w, h);
+  pixman_image_unref(into);
+}
+
 ResampleJob::ResampleJob(pixman_image_t* source, const pixman_transform_t& toSource, int x, int y,
                          int w, int h, std::vector<uint32_t> snapshot)
     : source_(source),
@@ -27,14 +61,7 @@ bool ResampleJob::claim() {
 
 void ResampleJob::run() {
   std::vector<uint32_t> pixels(size_t(w_) * size_t(h_), 0);
-  pixman_image_t* into = pixman_image_create_bits(PIXMAN_a8r8g8b8, w_, h_, pixels.data(), w_ * 4);
-  pixman_image_set_repeat(source_, PIXMAN_REPEAT_PAD);
-  pixman_image_set_transform(source_, &toSource_);
-  pixman_image_set_filter(source_, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-  // the source offsets name the target pixels, as a direct draw's do, so the pixels come out
-  // the same as a direct draw would blend them
-  pixman_image_composite32(PIXMAN_OP_SRC, source_, nullptr, into, x_, y_, 0, 0, 0, 0, w_, h_);
-  pixman_image_unref(into);
+  resampleInto(source_, toSource_, pixels.data(), w_, x_, y_, w_, h_);
   pixman_image_unref(source_);
   source_ = nullptr;
   std::vector<uint32_t>().swap(snapshot_);

@@ -15,9 +15,19 @@
 #include <thread>
 #include <vector>
 
+#include "engine/render/UprightSampler.h"
 #include "engine/render/WorkerPool.h"
 
 namespace bv {
+
+// where pixman's bilinear filter samples through `toSource` (target pixels to source pixels),
+// when that only scales and moves; false for anything else
+bool uprightMapOf(const pixman_transform_t& toSource, sampling::UprightMap& out);
+
+// `source` sampled through `toSource` (bilinear, edges repeated) for target pixels
+// [x, x + w) x [y, y + h), written as they are to `out` (rows `outStride` pixels apart)
+void resampleInto(pixman_image_t* source, const pixman_transform_t& toSource, uint32_t* out,
+                  int outStride, int x, int y, int w, int h);
 
 class ResampleJob {
  public:

@@ -1,0 +1,483 @@
+#include "engine/render/UprightSampler.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#elif defined(__aarch64__)
+#include <arm_neon.h>
+#endif
+
+namespace bv::sampling {
+
+namespace {
+
+// 7-bit weights, as pixman's bilinear filter takes them from 16.16 positions
+constexpr int kWeightBits = 7;
+constexpr int kWeightOne = 1 << kWeightBits;
+
+enum class Way { Plain, Avx2, Avx512, Neon };
+
+Way wayFor(UprightPath path) {
+  if (path == UprightPath::Plain) return Way::Plain;
+#if defined(__x86_64__)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") &&
+                             __builtin_cpu_supports("avx512bw");
+  if (avx512 && path == UprightPath::Fastest) return Way::Avx512;
+  if (avx2) return Way::Avx2;
+  return Way::Plain;
+#elif defined(__aarch64__)
+  return Way::Neon;  // every 64-bit ARM processor has NEON
+#else
+  return Way::Plain;
+#endif
+}
+
+// pixels a step; the tables are padded to whole steps
+int stepOf(Way way) {
+  switch (way) {
+    case Way::Avx512: return 16;
+    case Way::Avx2: return 8;
+    case Way::Neon: return 4;
+    case Way::Plain: break;
+  }
+  return 1;
+}
+
+// x86 reads the texels of a step out of a window of this many, held in two registers
+int windowOf(Way way) {
+  switch (way) {
+    case Way::Avx512: return 32;
+    case Way::Avx2: return 16;
+    default: break;
+  }
+  return 0;
+}
+
+// Where pixel k of a step keeps its weights and its mixed channels. x86 interleaves a step's
+// texel pairs within 128-bit lanes, which puts pixels 0, 1, 4, 5, 8, 9... in its first half and
+// 2, 3, 6, 7... in its second; packing the results back to bytes restores the order.
+int slotOf(Way way, int k) {
+  if (way != Way::Avx2 && way != Way::Avx512) return k;
+  const int step = stepOf(way), base = k / step * step, i = k % step, pair = i / 2;
+  return base + (pair % 2) * (step / 2) + (pair / 2) * 2 + i % 2;
+}
+
+// everything one call works with, kept per thread between calls (copies are made on workers)
+struct Work {
+  std::vector<int32_t> left, right;  // per target column: the texels mixed (clamped)
+  std::vector<uint64_t> weights;     // per column, at its slot: bytes (left, right) four times
+  // x86, per step: the first texel of the window of the source row it reads, its texels then
+  // counted from there; -1 where they lie too far apart (a picture scaled well down), which
+  // reads them one by one
+  std::vector<int32_t> windows;
+  std::vector<int32_t> top, bottom;  // per target row: the mixed rows it mixes
+  std::vector<uint8_t> rowWeight;    // of the bottom row; 0 when the top row alone serves
+  std::vector<uint16_t> mixed[2];    // two source rows, their texel pairs mixed, 4 channels a pixel
+  int mixedRow[2] = {-1, -1};
+};
+
+bool fitsFixed(int64_t v) {
+  return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
+}
+
+// The texels and weight of a position along an axis of n texels, edges repeated. A weight of 0
+// (or both texels the same after clamping) mixes the one texel with itself at half and half,
+// which gives the same sum and keeps every weight within a signed byte.
+struct Tap {
+  int32_t first, second;
+  uint32_t weight;  // of the second, 0-127
+};
+inline Tap tapOf(int64_t pos, int n) {
+  const int64_t i = pos >> 16;
+  const uint32_t w = uint32_t(pos >> (16 - kWeightBits)) & (kWeightOne - 1);
+  const int32_t a = int32_t(std::clamp<int64_t>(i, 0, n - 1));
+  const int32_t b = int32_t(std::clamp<int64_t>(i + 1, 0, n - 1));
+  if (w == 0 || a == b) return {a, a, 0};
+  return {a, b, w};
+}
+
+// the tables for the box; false when a position does not fit pixman's 16.16
+bool prepare(Work& k, const Pixels& src, const UprightMap& m, int x0, int y0, int x1, int y1,
+             Way way) {
+  const int64_t uFirst = m.u0 + int64_t(x0) * m.du, uLast = m.u0 + int64_t(x1 - 1) * m.du;
+  const int64_t vFirst = m.v0 + int64_t(y0) * m.dv, vLast = m.v0 + int64_t(y1 - 1) * m.dv;
+  if (!fitsFixed(uFirst) || !fitsFixed(uLast) || !fitsFixed(vFirst) || !fitsFixed(vLast))
+    return false;
+  const int step = stepOf(way);
+  const int w = x1 - x0, padded = (w + step - 1) / step * step;
+  k.left.resize(size_t(padded));
+  k.right.resize(size_t(padded));
+  k.weights.resize(size_t(padded));
+  for (int i = 0; i < padded; ++i) {
+    Tap t = i < w ? tapOf(uFirst + int64_t(i) * m.du, src.width) : Tap{0, 0, 0};
+    uint64_t pair = t.weight == 0 ? (kWeightOne / 2) * 0x0101u
+                                  : (kWeightOne - t.weight) | uint64_t(t.weight) << 8;
+    k.left[size_t(i)] = t.first;
+    k.right[size_t(i)] = t.weight == 0 ? t.first : t.second;
+    k.weights[size_t(slotOf(way, i))] = pair * 0x0001000100010001ull;
+  }
+  if (const int window = windowOf(way)) {
+    k.windows.resize(size_t(padded / step));
+    for (int g = 0; g < padded / step; ++g) {
+      int32_t* l = k.left.data() + g * step;
+      int32_t* r = k.right.data() + g * step;
+      const int lo = *std::min_element(l, l + step), hi = *std::max_element(r, r + step);
+      if (hi - lo >= window) {
+        k.windows[size_t(g)] = -1;
+        continue;
+      }
+      // a row shorter than the window is read under a mask, from its start
+      const int base = std::min(lo, std::max(0, src.width - window));
+      k.windows[size_t(g)] = base;
+      for (int i = 0; i < step; ++i) {
+        l[i] -= base;
+        r[i] -= base;
+      }
+    }
+  }
+  const int h = y1 - y0;
+  k.top.resize(size_t(h));
+  k.bottom.resize(size_t(h));
+  k.rowWeight.resize(size_t(h));
+  for (int i = 0; i < h; ++i) {
+    Tap t = tapOf(vFirst + int64_t(i) * m.dv, src.height);
+    k.top[size_t(i)] = t.first;
+    k.bottom[size_t(i)] = t.second;
+    k.rowWeight[size_t(i)] = uint8_t(t.weight);
+  }
+  for (auto& row : k.mixed) row.resize(size_t(padded) * 4);
+  k.mixedRow[0] = k.mixedRow[1] = -1;
+  return true;
+}
+
+// ---- mixing a source row's texel pairs: left * wl + right * wr per channel, 15 bits
+
+void mixRowPlain(const Work& k, const uint32_t* row, int, uint16_t* out, int n) {
+  for (int i = 0; i < n; ++i) {
+    const uint32_t l = row[k.left[size_t(i)]], r = row[k.right[size_t(i)]];
+    const uint32_t wl = uint32_t(k.weights[size_t(i)] & 0xff), wr = uint32_t(k.weights[size_t(i)] >> 8 & 0xff);
+    for (int c = 0; c < 4; ++c)
+      out[4 * i + c] = uint16_t((l >> (8 * c) & 0xff) * wl + (r >> (8 * c) & 0xff) * wr);
+  }
+}
+
+// ---- mixing two mixed rows: (a * (128 - w) + b * w) >> 14 per channel, rounded down
+
+void mixRowsPlain(const uint16_t* a, const uint16_t* b, uint32_t w, uint32_t* out, int n) {
+  for (int i = 0; i < n; ++i) {
+    uint32_t p = 0;
+    for (int c = 0; c < 4; ++c) {
+      const uint32_t s = b ? (a[4 * i + c] * (kWeightOne - w) + b[4 * i + c] * w)
+                           : uint32_t(a[4 * i + c]) * kWeightOne;
+      p |= (s >> (2 * kWeightBits)) << (8 * c);
+    }
+    out[i] = p;
+  }
+}
+
+// In 16 bits: a * (128 - w) + b * w = 128 * (a + d * w / 128) + r with d = b - a and r < 128, so
+// the result is (a + floor(d * w / 128)) >> 7; the high half of d * (w << 9) is that floor, while
+// w << 9 fits a signed 16-bit word (w < 64; beyond half the roles of a and b swap; at one half
+// the sum (a + b) >> 8 serves).
+struct RowMix {
+  enum class Kind { One, Low, Half, High } kind;
+  int16_t factor;
+};
+inline RowMix rowMixOf(const uint16_t* b, uint32_t w) {
+  if (!b || w == 0) return {RowMix::Kind::One, 0};
+  if (w < 64) return {RowMix::Kind::Low, int16_t(w << 9)};
+  if (w == 64) return {RowMix::Kind::Half, 0};
+  return {RowMix::Kind::High, int16_t((kWeightOne - w) << 9)};
+}
+
+#if defined(__x86_64__)
+
+#define BV_AVX2 __attribute__((target("avx2")))
+#define BV_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
+
+// the texels at `at` out of the window w0:w1 (sixteen texels)
+BV_AVX2 inline __m256i pick(__m256i w0, __m256i w1, __m256i at) {
+  return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(w0, at), _mm256_permutevar8x32_epi32(w1, at),
+                            _mm256_cmpgt_epi32(at, _mm256_set1_epi32(7)));
+}
+
+BV_AVX2 void mixRowAvx2(const Work& k, const uint32_t* row, int width, uint16_t* out, int n) {
+  const int* texels = reinterpret_cast<const int*>(row);
+  const bool shortRow = width < 16;
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i mask0 = _mm256_cmpgt_epi32(_mm256_set1_epi32(width), lane);
+  const __m256i mask1 = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - 8), lane);
+  for (int i = 0; i < n; i += 8) {
+    const __m256i li = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k.left.data() + i));
+    const __m256i ri = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k.right.data() + i));
+    const int base = k.windows[size_t(i / 8)];
+    __m256i l, r;
+    if (base >= 0) {
+      __m256i w0, w1;
+      if (shortRow) {
+        w0 = _mm256_maskload_epi32(texels, mask0);
+        w1 = _mm256_maskload_epi32(texels + 8, mask1);
+      } else {
+        w0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + base));
+        w1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels + base + 8));
+      }
+      l = pick(w0, w1, li);
+      r = pick(w0, w1, ri);
+    } else {
+      l = _mm256_i32gather_epi32(texels, li, 4);
+      r = _mm256_i32gather_epi32(texels, ri, 4);
+    }
+    const __m256i* w = reinterpret_cast<const __m256i*>(k.weights.data() + i);
+    __m256i* o = reinterpret_cast<__m256i*>(out + 4 * i);
+    _mm256_storeu_si256(o, _mm256_maddubs_epi16(_mm256_unpacklo_epi8(l, r), _mm256_loadu_si256(w)));
+    _mm256_storeu_si256(o + 1,
+                        _mm256_maddubs_epi16(_mm256_unpackhi_epi8(l, r), _mm256_loadu_si256(w + 1)));
+  }
+}
+
+BV_AVX2 inline __m256i mixWords(__m256i a, __m256i b, RowMix m) {
+  switch (m.kind) {
+    case RowMix::Kind::One: return _mm256_srli_epi16(a, kWeightBits);
+    case RowMix::Kind::Low:
+      return _mm256_srli_epi16(
+          _mm256_add_epi16(a, _mm256_mulhi_epi16(_mm256_sub_epi16(b, a), _mm256_set1_epi16(m.factor))),
+          kWeightBits);
+    case RowMix::Kind::Half: return _mm256_srli_epi16(_mm256_add_epi16(a, b), kWeightBits + 1);
+    case RowMix::Kind::High: break;
+  }
+  return _mm256_srli_epi16(
+      _mm256_add_epi16(b, _mm256_mulhi_epi16(_mm256_sub_epi16(a, b), _mm256_set1_epi16(m.factor))),
+      kWeightBits);
+}
+
+BV_AVX2 void mixRowsAvx2(const uint16_t* a, const uint16_t* b, uint32_t w, uint32_t* out, int n) {
+  const RowMix m = rowMixOf(b, w);
+  if (!b) b = a;
+  auto eight = [&](int i) BV_AVX2 {
+    const __m256i* pa = reinterpret_cast<const __m256i*>(a + 4 * i);
+    const __m256i* pb = reinterpret_cast<const __m256i*>(b + 4 * i);
+    __m256i lo = mixWords(_mm256_loadu_si256(pa), _mm256_loadu_si256(pb), m);
+    __m256i hi = mixWords(_mm256_loadu_si256(pa + 1), _mm256_loadu_si256(pb + 1), m);
+    return _mm256_packus_epi16(lo, hi);
+  };
+  int i = 0;
+  for (; i + 8 <= n; i += 8)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), eight(i));
+  if (i < n) {
+    alignas(32) uint32_t last[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(last), eight(i));
+    std::memcpy(out + i, last, size_t(n - i) * 4);
+  }
+}
+
+// GCC 12's 512-bit gathers start from an undefined register, which it then warns of
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+BV_AVX512 void mixRowAvx512(const Work& k, const uint32_t* row, int width, uint16_t* out, int n) {
+  const bool shortRow = width < 32;
+  const __mmask16 mask0 = __mmask16((1u << std::clamp(width, 0, 16)) - 1);
+  const __mmask16 mask1 = __mmask16((1u << std::clamp(width - 16, 0, 16)) - 1);
+  for (int i = 0; i < n; i += 16) {
+    const __m512i li = _mm512_loadu_si512(k.left.data() + i);
+    const __m512i ri = _mm512_loadu_si512(k.right.data() + i);
+    const int base = k.windows[size_t(i / 16)];
+    __m512i l, r;
+    if (base >= 0) {
+      __m512i w0, w1;
+      if (shortRow) {
+        w0 = _mm512_maskz_loadu_epi32(mask0, row);
+        w1 = _mm512_maskz_loadu_epi32(mask1, row + 16);
+      } else {
+        w0 = _mm512_loadu_si512(row + base);
+        w1 = _mm512_loadu_si512(row + base + 16);
+      }
+      l = _mm512_permutex2var_epi32(w0, li, w1);
+      r = _mm512_permutex2var_epi32(w0, ri, w1);
+    } else {
+      l = _mm512_i32gather_epi32(li, row, 4);
+      r = _mm512_i32gather_epi32(ri, row, 4);
+    }
+    const uint64_t* w = k.weights.data() + i;
+    _mm512_storeu_si512(out + 4 * i,
+                        _mm512_maddubs_epi16(_mm512_unpacklo_epi8(l, r), _mm512_loadu_si512(w)));
+    _mm512_storeu_si512(out + 4 * i + 32,
+                        _mm512_maddubs_epi16(_mm512_unpackhi_epi8(l, r), _mm512_loadu_si512(w + 8)));
+  }
+}
+
+BV_AVX512 inline __m512i mixWords(__m512i a, __m512i b, RowMix m) {
+  switch (m.kind) {
+    case RowMix::Kind::One: return _mm512_srli_epi16(a, kWeightBits);
+    case RowMix::Kind::Low:
+      return _mm512_srli_epi16(
+          _mm512_add_epi16(a, _mm512_mulhi_epi16(_mm512_sub_epi16(b, a), _mm512_set1_epi16(m.factor))),
+          kWeightBits);
+    case RowMix::Kind::Half: return _mm512_srli_epi16(_mm512_add_epi16(a, b), kWeightBits + 1);
+    case RowMix::Kind::High: break;
+  }
+  return _mm512_srli_epi16(
+      _mm512_add_epi16(b, _mm512_mulhi_epi16(_mm512_sub_epi16(a, b), _mm512_set1_epi16(m.factor))),
+      kWeightBits);
+}
+
+BV_AVX512 void mixRowsAvx512(const uint16_t* a, const uint16_t* b, uint32_t w, uint32_t* out,
+                             int n) {
+  const RowMix m = rowMixOf(b, w);
+  if (!b) b = a;
+  for (int i = 0; i < n; i += 16) {
+    __m512i lo = mixWords(_mm512_loadu_si512(a + 4 * i), _mm512_loadu_si512(b + 4 * i), m);
+    __m512i hi = mixWords(_mm512_loadu_si512(a + 4 * i + 32), _mm512_loadu_si512(b + 4 * i + 32), m);
+    const __m512i p = _mm512_packus_epi16(lo, hi);
+    if (i + 16 <= n)
+      _mm512_storeu_si512(out + i, p);
+    else
+      _mm512_mask_storeu_epi32(out + i, __mmask16((1u << (n - i)) - 1), p);
+  }
+}
+
+#pragma GCC diagnostic pop
+
+#undef BV_AVX2
+#undef BV_AVX512
+
+#elif defined(__aarch64__)
+
+void mixRowNeon(const Work& k, const uint32_t* row, int, uint16_t* out, int n) {
+  for (int i = 0; i < n; i += 4) {
+    const int32_t* li = k.left.data() + i;
+    const int32_t* ri = k.right.data() + i;
+    uint32x4_t l = vdupq_n_u32(row[li[0]]), r = vdupq_n_u32(row[ri[0]]);
+    l = vsetq_lane_u32(row[li[1]], l, 1);
+    l = vsetq_lane_u32(row[li[2]], l, 2);
+    l = vsetq_lane_u32(row[li[3]], l, 3);
+    r = vsetq_lane_u32(row[ri[1]], r, 1);
+    r = vsetq_lane_u32(row[ri[2]], r, 2);
+    r = vsetq_lane_u32(row[ri[3]], r, 3);
+    // the weight bytes alternate left, right: split into each texel's own
+    const uint8x16x2_t w = vld2q_u8(reinterpret_cast<const uint8_t*>(k.weights.data() + i));
+    const uint8x16_t lb = vreinterpretq_u8_u32(l), rb = vreinterpretq_u8_u32(r);
+    vst1q_u16(out + 4 * i, vmlal_u8(vmull_u8(vget_low_u8(lb), vget_low_u8(w.val[0])),
+                                    vget_low_u8(rb), vget_low_u8(w.val[1])));
+    vst1q_u16(out + 4 * i + 8, vmlal_high_u8(vmull_high_u8(lb, w.val[0]), rb, w.val[1]));
+  }
+}
+
+inline uint16x8_t mixWordsNeon(uint16x8_t a, uint16x8_t b, RowMix m) {
+  auto mulHigh = [](uint16x8_t d, int16_t f) {
+    // the high half of the product, as x86's signed multiply-high gives it: exact, rounded down
+    int32x4_t lo = vmull_n_s16(vget_low_s16(vreinterpretq_s16_u16(d)), f);
+    int32x4_t hi = vmull_high_n_s16(vreinterpretq_s16_u16(d), f);
+    return vreinterpretq_u16_s16(vcombine_s16(vshrn_n_s32(lo, 16), vshrn_n_s32(hi, 16)));
+  };
+  switch (m.kind) {
+    case RowMix::Kind::One: return vshrq_n_u16(a, kWeightBits);
+    case RowMix::Kind::Low: return vshrq_n_u16(vaddq_u16(a, mulHigh(vsubq_u16(b, a), m.factor)), kWeightBits);
+    case RowMix::Kind::Half: return vshrq_n_u16(vaddq_u16(a, b), kWeightBits + 1);
+    case RowMix::Kind::High: break;
+  }
+  return vshrq_n_u16(vaddq_u16(b, mulHigh(vsubq_u16(a, b), m.factor)), kWeightBits);
+}
+
+void mixRowsNeon(const uint16_t* a, const uint16_t* b, uint32_t w, uint32_t* out, int n) {
+  const RowMix m = rowMixOf(b, w);
+  if (!b) b = a;
+  for (int i = 0; i < n; i += 4) {
+    uint16x8_t lo = mixWordsNeon(vld1q_u16(a + 4 * i), vld1q_u16(b + 4 * i), m);
+    uint16x8_t hi = mixWordsNeon(vld1q_u16(a + 4 * i + 8), vld1q_u16(b + 4 * i + 8), m);
+    const uint32x4_t p = vreinterpretq_u32_u8(vcombine_u8(vmovn_u16(lo), vmovn_u16(hi)));
+    if (i + 4 <= n) {
+      vst1q_u32(out + i, p);
+    } else {
+      uint32_t last[4];
+      vst1q_u32(last, p);
+      std::memcpy(out + i, last, size_t(n - i) * 4);
+    }
+  }
+}
+
+#endif
+
+void mixRow(Way way, const Work& k, const uint32_t* row, int width, uint16_t* out, int n) {
+  switch (way) {
+#if defined(__x86_64__)
+    case Way::Avx512: return mixRowAvx512(k, row, width, out, n);
+    case Way::Avx2: return mixRowAvx2(k, row, width, out, n);
+#elif defined(__aarch64__)
+    case Way::Neon: return mixRowNeon(k, row, width, out, n);
+#endif
+    default: return mixRowPlain(k, row, width, out, n);
+  }
+}
+
+// writes exactly n pixels (the mixed rows are padded to whole steps)
+void mixRows(Way way, const uint16_t* a, const uint16_t* b, uint32_t w, uint32_t* out, int n) {
+  switch (way) {
+#if defined(__x86_64__)
+    case Way::Avx512: return mixRowsAvx512(a, b, w, out, n);
+    case Way::Avx2: return mixRowsAvx2(a, b, w, out, n);
+#elif defined(__aarch64__)
+    case Way::Neon: return mixRowsNeon(a, b, w, out, n);
+#endif
+    default: return mixRowsPlain(a, b, w, out, n);
+  }
+}
+
+// the source row j mixed, from the two kept (a scaled-up picture's target rows share them);
+// the row `keep` stays among them
+const uint16_t* mixedRowOf(Work& k, Way way, const Pixels& src, int j, int keep) {
+  if (k.mixedRow[0] == j) return k.mixed[0].data();
+  if (k.mixedRow[1] == j) return k.mixed[1].data();
+  const int s = k.mixedRow[0] == keep ? 1 : 0;
+  mixRow(way, k, src.data + size_t(j) * size_t(src.stride), src.width, k.mixed[s].data(),
+         int(k.left.size()));
+  k.mixedRow[s] = j;
+  return k.mixed[s].data();
+}
+
+// the samples of the box row by row: `put(i, samples writer)` is handed each row
+template <class Put>
+bool sampleRows(const Pixels& src, const UprightMap& m, int x0, int y0, int x1, int y1,
+                UprightPath path, Put&& put) {
+  if (x1 <= x0 || y1 <= y0 || src.width <= 0 || src.height <= 0) return true;
+  const Way way = wayFor(path);
+  thread_local Work work;
+  Work& k = work;
+  if (!prepare(k, src, m, x0, y0, x1, y1, way)) return false;
+  const int n = x1 - x0;
+  for (int i = 0; i < y1 - y0; ++i) {
+    const int top = k.top[size_t(i)], bottom = k.bottom[size_t(i)];
+    const uint32_t w = k.rowWeight[size_t(i)];
+    const uint16_t* a = mixedRowOf(k, way, src, top, w ? bottom : top);
+    const uint16_t* b = w ? mixedRowOf(k, way, src, bottom, top) : nullptr;
+    put(i, [&](uint32_t* out) { mixRows(way, a, b, w, out, n); });
+  }
+  return true;
+}
+
+}  // namespace
+
+bool sampleUpright(const Pixels& source, const UprightMap& map, uint32_t* out, int outStride,
+                   int x0, int y0, int x1, int y1, UprightPath path) {
+  return sampleRows(source, map, x0, y0, x1, y1, path, [&](int i, auto&& samples) {
+    samples(out + size_t(i) * size_t(outStride));
+  });
+}
+
+bool drawUpright(const Pixels& source, const UprightMap& map, Pixels& target, int x0, int y0,
+                 int x1, int y1, Strength strength, Blend blend, UprightPath path) {
+  thread_local std::vector<uint32_t> line;
+  line.resize(size_t(std::max(0, x1 - x0)));
+  const Path blends = path == UprightPath::Plain ? Path::Plain : Path::Fastest;
+  return sampleRows(source, map, x0, y0, x1, y1, path, [&](int i, auto&& samples) {
+    samples(line.data());
+    blendPixels(line.data(), 0, target.data + size_t(y0 + i) * size_t(target.stride) + size_t(x0),
+                0, x1 - x0, 1, strength, blend, blends);
+  });
+}
+
+}  // namespace bv::sampling
