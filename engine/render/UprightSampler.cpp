@@ -48,10 +48,10 @@ int stepOf(Way way) {
   return 1;
 }
 
-// x86 reads the texels of a step out of a window of this many, held in two registers
+// x86 reads the texels of a step out of a window of this many, held in registers (two, four)
 int windowOf(Way way) {
   switch (way) {
-    case Way::Avx512: return 32;
+    case Way::Avx512: return 64;
     case Way::Avx2: return 16;
     default: break;
   }
@@ -75,10 +75,12 @@ struct Work {
   // counted from there; -1 where they lie too far apart (a picture scaled well down), which
   // reads them one by one
   std::vector<int32_t> windows;
+  std::vector<uint8_t> spans;  // 1 where a step reads beyond the first half of its window
   std::vector<int32_t> top, bottom;  // per target row: the mixed rows it mixes
   std::vector<uint8_t> rowWeight;    // of the bottom row; 0 when the top row alone serves
   std::vector<uint16_t> mixed[2];    // two source rows, their texel pairs mixed, 4 channels a pixel
   int mixedRow[2] = {-1, -1};
+  int first = 0, last = 0;  // the texels the columns read, leftmost and rightmost
 };
 
 bool fitsFixed(int64_t v) {
@@ -121,8 +123,11 @@ bool prepare(Work& k, const Pixels& src, const UprightMap& m, int x0, int y0, in
     k.right[size_t(i)] = t.weight == 0 ? t.first : t.second;
     k.weights[size_t(slotOf(way, i))] = pair * 0x0001000100010001ull;
   }
+  k.first = *std::min_element(k.left.begin(), k.left.begin() + w);
+  k.last = *std::max_element(k.right.begin(), k.right.begin() + w);
   if (const int window = windowOf(way)) {
     k.windows.resize(size_t(padded / step));
+    k.spans.resize(size_t(padded / step));
     for (int g = 0; g < padded / step; ++g) {
       int32_t* l = k.left.data() + g * step;
       int32_t* r = k.right.data() + g * step;
@@ -134,6 +139,7 @@ bool prepare(Work& k, const Pixels& src, const UprightMap& m, int x0, int y0, in
       // a row shorter than the window is read under a mask, from its start
       const int base = std::min(lo, std::max(0, src.width - window));
       k.windows[size_t(g)] = base;
+      k.spans[size_t(g)] = hi - base >= window / 2;
       for (int i = 0; i < step; ++i) {
         l[i] -= base;
         r[i] -= base;
@@ -199,6 +205,7 @@ inline RowMix rowMixOf(const uint16_t* b, uint32_t w) {
 
 #define BV_AVX2 __attribute__((target("avx2")))
 #define BV_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
+#define BV_AVX512_LAMBDA __attribute__((target("avx2,avx512f,avx512bw"), always_inline))
 
 // the texels at `at` out of the window w0:w1 (sixteen texels)
 BV_AVX2 inline __m256i pick(__m256i w0, __m256i w1, __m256i at) {
@@ -279,34 +286,46 @@ BV_AVX2 void mixRowsAvx2(const uint16_t* a, const uint16_t* b, uint32_t w, uint3
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 BV_AVX512 void mixRowAvx512(const Work& k, const uint32_t* row, int width, uint16_t* out, int n) {
-  const bool shortRow = width < 32;
-  const __mmask16 mask0 = __mmask16((1u << std::clamp(width, 0, 16)) - 1);
-  const __mmask16 mask1 = __mmask16((1u << std::clamp(width - 16, 0, 16)) - 1);
+  const bool shortRow = width < 64;
+  __mmask16 masks[4];
+  for (int q = 0; q < 4; ++q) masks[q] = __mmask16((1u << std::clamp(width - 16 * q, 0, 16)) - 1);
+  const int32_t* left = k.left.data();
+  const int32_t* right = k.right.data();
+  const int32_t* windows = k.windows.data();
+  const uint64_t* weights = k.weights.data();
+  const __m512i upper = _mm512_set1_epi32(32);
   for (int i = 0; i < n; i += 16) {
-    const __m512i li = _mm512_loadu_si512(k.left.data() + i);
-    const __m512i ri = _mm512_loadu_si512(k.right.data() + i);
-    const int base = k.windows[size_t(i / 16)];
+    const __m512i li = _mm512_loadu_si512(left + i);
+    const __m512i ri = _mm512_loadu_si512(right + i);
+    const int base = windows[i / 16];
     __m512i l, r;
     if (base >= 0) {
-      __m512i w0, w1;
-      if (shortRow) {
-        w0 = _mm512_maskz_loadu_epi32(mask0, row);
-        w1 = _mm512_maskz_loadu_epi32(mask1, row + 16);
-      } else {
-        w0 = _mm512_loadu_si512(row + base);
-        w1 = _mm512_loadu_si512(row + base + 16);
-      }
+      // from the window's first half, or from all four quarters where the step reads beyond
+      // it (a picture scaled down by more than half)
+      const uint32_t* at = row + base;
+      auto quarter = [&](int q) BV_AVX512_LAMBDA {
+        return shortRow ? _mm512_maskz_loadu_epi32(masks[q], row + 16 * q)
+                        : _mm512_loadu_si512(at + 16 * q);
+      };
+      const __m512i w0 = quarter(0), w1 = quarter(1);
       l = _mm512_permutex2var_epi32(w0, li, w1);
       r = _mm512_permutex2var_epi32(w0, ri, w1);
+      if (k.spans[size_t(i / 16)]) {
+        const __m512i w2 = quarter(2), w3 = quarter(3);
+        l = _mm512_mask_blend_epi32(_mm512_test_epi32_mask(li, upper), l,
+                                    _mm512_permutex2var_epi32(w2, li, w3));
+        r = _mm512_mask_blend_epi32(_mm512_test_epi32_mask(ri, upper), r,
+                                    _mm512_permutex2var_epi32(w2, ri, w3));
+      }
     } else {
       l = _mm512_i32gather_epi32(li, row, 4);
       r = _mm512_i32gather_epi32(ri, row, 4);
     }
-    const uint64_t* w = k.weights.data() + i;
+    const uint64_t* wt = weights + i;
     _mm512_storeu_si512(out + 4 * i,
-                        _mm512_maddubs_epi16(_mm512_unpacklo_epi8(l, r), _mm512_loadu_si512(w)));
+                        _mm512_maddubs_epi16(_mm512_unpacklo_epi8(l, r), _mm512_loadu_si512(wt)));
     _mm512_storeu_si512(out + 4 * i + 32,
-                        _mm512_maddubs_epi16(_mm512_unpackhi_epi8(l, r), _mm512_loadu_si512(w + 8)));
+                        _mm512_maddubs_epi16(_mm512_unpackhi_epi8(l, r), _mm512_loadu_si512(wt + 8)));
   }
 }
 
@@ -344,6 +363,7 @@ BV_AVX512 void mixRowsAvx512(const uint16_t* a, const uint16_t* b, uint32_t w, u
 
 #undef BV_AVX2
 #undef BV_AVX512
+#undef BV_AVX512_LAMBDA
 
 #elif defined(__aarch64__)
 
@@ -448,8 +468,21 @@ bool sampleRows(const Pixels& src, const UprightMap& m, int x0, int y0, int x1, 
   thread_local Work work;
   Work& k = work;
   if (!prepare(k, src, m, x0, y0, x1, y1, way)) return false;
-  const int n = x1 - x0;
-  for (int i = 0; i < y1 - y0; ++i) {
+  const int n = x1 - x0, h = y1 - y0;
+  // Source rows are read once each, over a few kilobytes, and a row's pages are new to the
+  // processor's own prefetching: the rows a few target rows on are asked for ahead
+  constexpr int kAhead = 3;
+  const size_t texels = size_t(k.last - k.first + 1);
+  int asked = -1;
+  auto ask = [&](int row) {
+    if (row == asked) return;
+    asked = row;
+    const char* p = reinterpret_cast<const char*>(src.data + size_t(row) * size_t(src.stride) +
+                                                  size_t(k.first));
+    for (size_t b = 0; b < texels * 4; b += 64) __builtin_prefetch(p + b);
+  };
+  for (int i = 0; i < h; ++i) {
+    if (i + kAhead < h) ask(k.bottom[size_t(i + kAhead)]);
     const int top = k.top[size_t(i)], bottom = k.bottom[size_t(i)];
     const uint32_t w = k.rowWeight[size_t(i)];
     const uint16_t* a = mixedRowOf(k, way, src, top, w ? bottom : top);
