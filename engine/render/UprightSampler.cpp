@@ -19,8 +19,9 @@ namespace {
 constexpr int kWeightBits = 7;
 constexpr int kWeightOne = 1 << kWeightBits;
 
-enum class Way { Plain, Avx2, Avx512, Neon };
+enum class Way { None, Plain, Avx2, Avx512, Neon };
 
+// None where only Plain is left and was not asked for: pixman samples faster than it
 Way wayFor(UprightPath path) {
   if (path == UprightPath::Plain) return Way::Plain;
 #if defined(__x86_64__)
@@ -29,11 +30,11 @@ Way wayFor(UprightPath path) {
                              __builtin_cpu_supports("avx512bw");
   if (avx512 && path == UprightPath::Fastest) return Way::Avx512;
   if (avx2) return Way::Avx2;
-  return Way::Plain;
+  return Way::None;
 #elif defined(__aarch64__)
   return Way::Neon;  // every 64-bit ARM processor has NEON
 #else
-  return Way::Plain;
+  return Way::None;
 #endif
 }
 
@@ -43,7 +44,8 @@ int stepOf(Way way) {
     case Way::Avx512: return 16;
     case Way::Avx2: return 8;
     case Way::Neon: return 4;
-    case Way::Plain: break;
+    case Way::Plain:
+    case Way::None: break;
   }
   return 1;
 }
@@ -465,6 +467,7 @@ bool sampleRows(const Pixels& src, const UprightMap& m, int x0, int y0, int x1, 
                 UprightPath path, Put&& put) {
   if (x1 <= x0 || y1 <= y0 || src.width <= 0 || src.height <= 0) return true;
   const Way way = wayFor(path);
+  if (way == Way::None) return false;
   thread_local Work work;
   Work& k = work;
   if (!prepare(k, src, m, x0, y0, x1, y1, way)) return false;

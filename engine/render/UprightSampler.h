@@ -22,14 +22,17 @@ struct UprightMap {
   int64_t du = 0, dv = 0;
 };
 
-// Fastest: the widest the processor has (AVX-512, else AVX2, NEON on ARM, else Plain).
+// Fastest: the widest the processor has (AVX-512, else AVX2, NEON on ARM).
 // Narrow: no wider than 256 bits (AVX2 where Fastest would take AVX-512; Fastest elsewhere).
-// All give the same pixels; the other two serve to check that.
+// Plain: one pixel at a time, the reference the others are held to.
+// All give the same pixels. Where the processor has none of the wide ways, Fastest and Narrow
+// sample nothing and return false (pixman, which the caller has at hand, is faster than Plain).
 enum class UprightPath { Fastest, Narrow, Plain };
 
 // The samples for target pixels [x0, x1) x [y0, y1) written as they are to `out` (the box's
 // first pixel; rows `outStride` pixels apart). False, writing nothing, when a position lies
-// outside what 16.16 in 32 bits holds (where pixman would not sample either).
+// outside what 16.16 in 32 bits holds (where pixman would not sample either), or when the path
+// asked for is not on this machine.
 bool sampleUpright(const Pixels& source, const UprightMap& map, uint32_t* out, int outStride,
                    int x0, int y0, int x1, int y1, UprightPath path = UprightPath::Fastest);
 

@@ -22,6 +22,17 @@ constexpr sampling::UprightPath kPaths[] = {sampling::UprightPath::Fastest,
                                            sampling::UprightPath::Narrow,
                                            sampling::UprightPath::Plain};
 
+// whether the machine has a wide path (else only Plain samples; the others leave it to pixman)
+bool hasWide() {
+#if defined(__x86_64__)
+  return __builtin_cpu_supports("avx2");
+#elif defined(__aarch64__)
+  return true;
+#else
+  return false;
+#endif
+}
+
 const char* nameOf(sampling::UprightPath p) {
   switch (p) {
     case sampling::UprightPath::Fastest: return "fastest";
@@ -164,6 +175,7 @@ void expectAsPixman(const Shot& s, unsigned seed) {
 
   for (sampling::UprightPath path : kPaths) {
     SCOPED_TRACE(nameOf(path));
+    if (path != sampling::UprightPath::Plain && !hasWide()) continue;
     std::vector<uint32_t> got = below;
     ASSERT_TRUE(sampling::sampleUpright(pic.part, map,
                                         got.data() + size_t(s.y0) * kTargetW + size_t(s.x0),
@@ -257,6 +269,14 @@ TEST(UprightSampler, GivesPixmansPixelsForRandomScalesShiftsAndBoxes) {
 }
 
 TEST(UprightSampler, LeavesToPixmanWhatItCannotTakeAsPixmanDoes) {
+  // without a wide path the machine samples faster with pixman than one pixel at a time
+  {
+    const Picture pic = pictureOf(8, 8, 0, 0, 3);
+    sampling::UprightMap map;
+    ASSERT_TRUE(uprightMapOf(scaleAndShift(0.5, 0.5, 0.25, 0.25), map));
+    std::vector<uint32_t> out(16 * 16);
+    EXPECT_EQ(sampling::sampleUpright(pic.part, map, out.data(), 16, 0, 0, 16, 16), hasWide());
+  }
   sampling::UprightMap map;
   // turned, or not affine: not upright
   pixman_transform_t turned = scaleAndShift(0.5, 0.5, 0, 0);
