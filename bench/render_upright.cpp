@@ -44,7 +44,8 @@ void draw(benchmark::State& state, Way way, bool opaque) {
   const int w = opaque ? 860 : 138, h = opaque ? 1136 : 144;
   std::vector<uint32_t> src = picture(w, h, opaque);
   std::vector<uint32_t> screen(size_t(kScreenW) * kScreenH, 0xff204060u);
-  const int boxW = opaque ? kScreenW : int(w / kToSource), boxH = opaque ? kScreenH : int(h / kToSource);
+  const int boxW = opaque ? kScreenW : int(w / kToSource),
+            boxH = opaque ? kScreenH : int(h / kToSource);
   pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, src.data(), w * 4);
   pixman_image_t* target =
       pixman_image_create_bits(PIXMAN_a8r8g8b8, kScreenW, kScreenH, screen.data(), kScreenW * 4);
@@ -59,8 +60,8 @@ void draw(benchmark::State& state, Way way, bool opaque) {
     const pixman_transform_t t = toSourceAt(0.37 * (frame++ % 64) / 64.0);
     if (way == Way::Pixman) {
       pixman_image_set_transform(source, &t);
-      pixman_image_composite32(opaque ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, source, nullptr, target,
-                               0, 0, 0, 0, 0, 0, boxW, boxH);
+      pixman_image_composite32(opaque ? PIXMAN_OP_SRC : PIXMAN_OP_OVER, source, nullptr, target, 0,
+                               0, 0, 0, 0, 0, boxW, boxH);
     } else {
       bv::sampling::UprightMap map;
       bv::uprightMapOf(t, map);
@@ -82,13 +83,13 @@ void draw(benchmark::State& state, Way way, bool opaque) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(draw, map/fastest, Way::Fastest, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(draw, map/narrow, Way::Narrow, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(draw, map/plain, Way::Plain, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(draw, map/pixman, Way::Pixman, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(draw, decoration/fastest, Way::Fastest, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(draw, decoration/narrow, Way::Narrow, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(draw, decoration/plain, Way::Plain, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(draw, decoration/pixman, Way::Pixman, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(draw, map / fastest, Way::Fastest, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(draw, map / narrow, Way::Narrow, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(draw, map / plain, Way::Plain, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(draw, map / pixman, Way::Pixman, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(draw, decoration / fastest, Way::Fastest, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(draw, decoration / narrow, Way::Narrow, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(draw, decoration / plain, Way::Plain, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(draw, decoration / pixman, Way::Pixman, false)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

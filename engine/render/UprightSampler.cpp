@@ -26,8 +26,8 @@ Way wayFor(UprightPath path) {
   if (path == UprightPath::Plain) return Way::Plain;
 #if defined(__x86_64__)
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") &&
-                             __builtin_cpu_supports("avx512bw");
+  static const bool avx512 =
+      avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
   if (avx512 && path == UprightPath::Fastest) return Way::Avx512;
   if (avx2) return Way::Avx2;
   return Way::None;
@@ -41,11 +41,15 @@ Way wayFor(UprightPath path) {
 // pixels a step; the tables are padded to whole steps
 int stepOf(Way way) {
   switch (way) {
-    case Way::Avx512: return 16;
-    case Way::Avx2: return 8;
-    case Way::Neon: return 4;
+    case Way::Avx512:
+      return 16;
+    case Way::Avx2:
+      return 8;
+    case Way::Neon:
+      return 4;
     case Way::Plain:
-    case Way::None: break;
+    case Way::None:
+      break;
   }
   return 1;
 }
@@ -53,9 +57,12 @@ int stepOf(Way way) {
 // x86 reads the texels of a step out of a window of this many, held in registers (two, four)
 int windowOf(Way way) {
   switch (way) {
-    case Way::Avx512: return 64;
-    case Way::Avx2: return 16;
-    default: break;
+    case Way::Avx512:
+      return 64;
+    case Way::Avx2:
+      return 16;
+    default:
+      break;
   }
   return 0;
 }
@@ -77,7 +84,7 @@ struct Work {
   // counted from there; -1 where they lie too far apart (a picture scaled well down), which
   // reads them one by one
   std::vector<int32_t> windows;
-  std::vector<uint8_t> spans;  // 1 where a step reads beyond the first half of its window
+  std::vector<uint8_t> spans;        // 1 where a step reads beyond the first half of its window
   std::vector<int32_t> top, bottom;  // per target row: the mixed rows it mixes
   std::vector<uint8_t> rowWeight;    // of the bottom row; 0 when the top row alone serves
   std::vector<uint16_t> mixed[2];    // two source rows, their texel pairs mixed, 4 channels a pixel
@@ -168,7 +175,8 @@ bool prepare(Work& k, const Pixels& src, const UprightMap& m, int x0, int y0, in
 void mixRowPlain(const Work& k, const uint32_t* row, int, uint16_t* out, int n) {
   for (int i = 0; i < n; ++i) {
     const uint32_t l = row[k.left[size_t(i)]], r = row[k.right[size_t(i)]];
-    const uint32_t wl = uint32_t(k.weights[size_t(i)] & 0xff), wr = uint32_t(k.weights[size_t(i)] >> 8 & 0xff);
+    const uint32_t wl = uint32_t(k.weights[size_t(i)] & 0xff),
+                   wr = uint32_t(k.weights[size_t(i)] >> 8 & 0xff);
     for (int c = 0; c < 4; ++c)
       out[4 * i + c] = uint16_t((l >> (8 * c) & 0xff) * wl + (r >> (8 * c) & 0xff) * wr);
   }
@@ -211,7 +219,8 @@ inline RowMix rowMixOf(const uint16_t* b, uint32_t w) {
 
 // the texels at `at` out of the window w0:w1 (sixteen texels)
 BV_AVX2 inline __m256i pick(__m256i w0, __m256i w1, __m256i at) {
-  return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(w0, at), _mm256_permutevar8x32_epi32(w1, at),
+  return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(w0, at),
+                            _mm256_permutevar8x32_epi32(w1, at),
                             _mm256_cmpgt_epi32(at, _mm256_set1_epi32(7)));
 }
 
@@ -244,20 +253,23 @@ BV_AVX2 void mixRowAvx2(const Work& k, const uint32_t* row, int width, uint16_t*
     const __m256i* w = reinterpret_cast<const __m256i*>(k.weights.data() + i);
     __m256i* o = reinterpret_cast<__m256i*>(out + 4 * i);
     _mm256_storeu_si256(o, _mm256_maddubs_epi16(_mm256_unpacklo_epi8(l, r), _mm256_loadu_si256(w)));
-    _mm256_storeu_si256(o + 1,
-                        _mm256_maddubs_epi16(_mm256_unpackhi_epi8(l, r), _mm256_loadu_si256(w + 1)));
+    _mm256_storeu_si256(
+        o + 1, _mm256_maddubs_epi16(_mm256_unpackhi_epi8(l, r), _mm256_loadu_si256(w + 1)));
   }
 }
 
 BV_AVX2 inline __m256i mixWords(__m256i a, __m256i b, RowMix m) {
   switch (m.kind) {
-    case RowMix::Kind::One: return _mm256_srli_epi16(a, kWeightBits);
+    case RowMix::Kind::One:
+      return _mm256_srli_epi16(a, kWeightBits);
     case RowMix::Kind::Low:
-      return _mm256_srli_epi16(
-          _mm256_add_epi16(a, _mm256_mulhi_epi16(_mm256_sub_epi16(b, a), _mm256_set1_epi16(m.factor))),
-          kWeightBits);
-    case RowMix::Kind::Half: return _mm256_srli_epi16(_mm256_add_epi16(a, b), kWeightBits + 1);
-    case RowMix::Kind::High: break;
+      return _mm256_srli_epi16(_mm256_add_epi16(a, _mm256_mulhi_epi16(_mm256_sub_epi16(b, a),
+                                                                      _mm256_set1_epi16(m.factor))),
+                               kWeightBits);
+    case RowMix::Kind::Half:
+      return _mm256_srli_epi16(_mm256_add_epi16(a, b), kWeightBits + 1);
+    case RowMix::Kind::High:
+      break;
   }
   return _mm256_srli_epi16(
       _mm256_add_epi16(b, _mm256_mulhi_epi16(_mm256_sub_epi16(a, b), _mm256_set1_epi16(m.factor))),
@@ -275,8 +287,7 @@ BV_AVX2 void mixRowsAvx2(const uint16_t* a, const uint16_t* b, uint32_t w, uint3
     return _mm256_packus_epi16(lo, hi);
   };
   int i = 0;
-  for (; i + 8 <= n; i += 8)
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), eight(i));
+  for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), eight(i));
   if (i < n) {
     alignas(32) uint32_t last[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(last), eight(i));
@@ -326,20 +337,23 @@ BV_AVX512 void mixRowAvx512(const Work& k, const uint32_t* row, int width, uint1
     const uint64_t* wt = weights + i;
     _mm512_storeu_si512(out + 4 * i,
                         _mm512_maddubs_epi16(_mm512_unpacklo_epi8(l, r), _mm512_loadu_si512(wt)));
-    _mm512_storeu_si512(out + 4 * i + 32,
-                        _mm512_maddubs_epi16(_mm512_unpackhi_epi8(l, r), _mm512_loadu_si512(wt + 8)));
+    _mm512_storeu_si512(out + 4 * i + 32, _mm512_maddubs_epi16(_mm512_unpackhi_epi8(l, r),
+                                                               _mm512_loadu_si512(wt + 8)));
   }
 }
 
 BV_AVX512 inline __m512i mixWords(__m512i a, __m512i b, RowMix m) {
   switch (m.kind) {
-    case RowMix::Kind::One: return _mm512_srli_epi16(a, kWeightBits);
+    case RowMix::Kind::One:
+      return _mm512_srli_epi16(a, kWeightBits);
     case RowMix::Kind::Low:
-      return _mm512_srli_epi16(
-          _mm512_add_epi16(a, _mm512_mulhi_epi16(_mm512_sub_epi16(b, a), _mm512_set1_epi16(m.factor))),
-          kWeightBits);
-    case RowMix::Kind::Half: return _mm512_srli_epi16(_mm512_add_epi16(a, b), kWeightBits + 1);
-    case RowMix::Kind::High: break;
+      return _mm512_srli_epi16(_mm512_add_epi16(a, _mm512_mulhi_epi16(_mm512_sub_epi16(b, a),
+                                                                      _mm512_set1_epi16(m.factor))),
+                               kWeightBits);
+    case RowMix::Kind::Half:
+      return _mm512_srli_epi16(_mm512_add_epi16(a, b), kWeightBits + 1);
+    case RowMix::Kind::High:
+      break;
   }
   return _mm512_srli_epi16(
       _mm512_add_epi16(b, _mm512_mulhi_epi16(_mm512_sub_epi16(a, b), _mm512_set1_epi16(m.factor))),
@@ -352,7 +366,8 @@ BV_AVX512 void mixRowsAvx512(const uint16_t* a, const uint16_t* b, uint32_t w, u
   if (!b) b = a;
   for (int i = 0; i < n; i += 16) {
     __m512i lo = mixWords(_mm512_loadu_si512(a + 4 * i), _mm512_loadu_si512(b + 4 * i), m);
-    __m512i hi = mixWords(_mm512_loadu_si512(a + 4 * i + 32), _mm512_loadu_si512(b + 4 * i + 32), m);
+    __m512i hi =
+        mixWords(_mm512_loadu_si512(a + 4 * i + 32), _mm512_loadu_si512(b + 4 * i + 32), m);
     const __m512i p = _mm512_packus_epi16(lo, hi);
     if (i + 16 <= n)
       _mm512_storeu_si512(out + i, p);
@@ -397,10 +412,14 @@ inline uint16x8_t mixWordsNeon(uint16x8_t a, uint16x8_t b, RowMix m) {
     return vreinterpretq_u16_s16(vcombine_s16(vshrn_n_s32(lo, 16), vshrn_n_s32(hi, 16)));
   };
   switch (m.kind) {
-    case RowMix::Kind::One: return vshrq_n_u16(a, kWeightBits);
-    case RowMix::Kind::Low: return vshrq_n_u16(vaddq_u16(a, mulHigh(vsubq_u16(b, a), m.factor)), kWeightBits);
-    case RowMix::Kind::Half: return vshrq_n_u16(vaddq_u16(a, b), kWeightBits + 1);
-    case RowMix::Kind::High: break;
+    case RowMix::Kind::One:
+      return vshrq_n_u16(a, kWeightBits);
+    case RowMix::Kind::Low:
+      return vshrq_n_u16(vaddq_u16(a, mulHigh(vsubq_u16(b, a), m.factor)), kWeightBits);
+    case RowMix::Kind::Half:
+      return vshrq_n_u16(vaddq_u16(a, b), kWeightBits + 1);
+    case RowMix::Kind::High:
+      break;
   }
   return vshrq_n_u16(vaddq_u16(b, mulHigh(vsubq_u16(a, b), m.factor)), kWeightBits);
 }
@@ -427,12 +446,16 @@ void mixRowsNeon(const uint16_t* a, const uint16_t* b, uint32_t w, uint32_t* out
 void mixRow(Way way, const Work& k, const uint32_t* row, int width, uint16_t* out, int n) {
   switch (way) {
 #if defined(__x86_64__)
-    case Way::Avx512: return mixRowAvx512(k, row, width, out, n);
-    case Way::Avx2: return mixRowAvx2(k, row, width, out, n);
+    case Way::Avx512:
+      return mixRowAvx512(k, row, width, out, n);
+    case Way::Avx2:
+      return mixRowAvx2(k, row, width, out, n);
 #elif defined(__aarch64__)
-    case Way::Neon: return mixRowNeon(k, row, width, out, n);
+    case Way::Neon:
+      return mixRowNeon(k, row, width, out, n);
 #endif
-    default: return mixRowPlain(k, row, width, out, n);
+    default:
+      return mixRowPlain(k, row, width, out, n);
   }
 }
 
@@ -440,12 +463,16 @@ void mixRow(Way way, const Work& k, const uint32_t* row, int width, uint16_t* ou
 void mixRows(Way way, const uint16_t* a, const uint16_t* b, uint32_t w, uint32_t* out, int n) {
   switch (way) {
 #if defined(__x86_64__)
-    case Way::Avx512: return mixRowsAvx512(a, b, w, out, n);
-    case Way::Avx2: return mixRowsAvx2(a, b, w, out, n);
+    case Way::Avx512:
+      return mixRowsAvx512(a, b, w, out, n);
+    case Way::Avx2:
+      return mixRowsAvx2(a, b, w, out, n);
 #elif defined(__aarch64__)
-    case Way::Neon: return mixRowsNeon(a, b, w, out, n);
+    case Way::Neon:
+      return mixRowsNeon(a, b, w, out, n);
 #endif
-    default: return mixRowsPlain(a, b, w, out, n);
+    default:
+      return mixRowsPlain(a, b, w, out, n);
   }
 }
 
@@ -499,9 +526,8 @@ bool sampleRows(const Pixels& src, const UprightMap& m, int x0, int y0, int x1, 
 
 bool sampleUpright(const Pixels& source, const UprightMap& map, uint32_t* out, int outStride,
                    int x0, int y0, int x1, int y1, UprightPath path) {
-  return sampleRows(source, map, x0, y0, x1, y1, path, [&](int i, auto&& samples) {
-    samples(out + size_t(i) * size_t(outStride));
-  });
+  return sampleRows(source, map, x0, y0, x1, y1, path,
+                    [&](int i, auto&& samples) { samples(out + size_t(i) * size_t(outStride)); });
 }
 
 bool drawUpright(const Pixels& source, const UprightMap& map, Pixels& target, int x0, int y0,

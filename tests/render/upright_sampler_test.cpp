@@ -1,7 +1,8 @@
 // The upright sampler against pixman's bilinear filter with its edges repeated, pixel for pixel:
 // the samples as they are (resampled copies, opaque pictures) and blended with an opacity, a tint,
 // over or added (direct draws, which pixman drew through a mask). Every path the machine has is
-// held to pixman, over a table of the cases that matter and a run of random transforms.
+// held to pixman, over a table of the cases that matter and a run of random transforms; and the
+// compositor's upright scaled pictures to what pixman drew of them.
 #include <gtest/gtest.h>
 #include <pixman.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "PixelTestUtil.h"
+#include "engine/render/CompositorImpl.h"
 #include "engine/render/ResampleJobs.h"
 #include "engine/render/UprightSampler.h"
 
@@ -18,9 +20,8 @@ using namespace rt;
 
 namespace {
 
-constexpr sampling::UprightPath kPaths[] = {sampling::UprightPath::Fastest,
-                                           sampling::UprightPath::Narrow,
-                                           sampling::UprightPath::Plain};
+constexpr sampling::UprightPath kPaths[] = {
+    sampling::UprightPath::Fastest, sampling::UprightPath::Narrow, sampling::UprightPath::Plain};
 
 // whether the machine has a wide path (else only Plain samples; the others leave it to pixman)
 bool hasWide() {
@@ -35,9 +36,12 @@ bool hasWide() {
 
 const char* nameOf(sampling::UprightPath p) {
   switch (p) {
-    case sampling::UprightPath::Fastest: return "fastest";
-    case sampling::UprightPath::Narrow: return "narrow";
-    case sampling::UprightPath::Plain: break;
+    case sampling::UprightPath::Fastest:
+      return "fastest";
+    case sampling::UprightPath::Narrow:
+      return "narrow";
+    case sampling::UprightPath::Plain:
+      break;
   }
   return "plain";
 }
@@ -46,9 +50,15 @@ const char* nameOf(sampling::UprightPath p) {
 uint32_t texel(std::mt19937& rng) {
   uint32_t a;
   switch (rng() % 4) {
-    case 0: a = 0; break;
-    case 1: a = 255; break;
-    default: a = rng() % 256; break;
+    case 0:
+      a = 0;
+      break;
+    case 1:
+      a = 255;
+      break;
+    default:
+      a = rng() % 256;
+      break;
   }
   auto c = [&] { return a ? uint32_t(rng() % (a + 1)) : 0u; };
   uint32_t r = c(), g = c();
@@ -137,10 +147,10 @@ pixman_transform_t scaleAndShift(double sx, double sy, double tx, double ty) {
 
 struct Shot {
   std::string name;
-  int w, h;              // the picture drawn
-  int marginX, marginY;  // of the stored picture round it
-  double sx, sy, tx, ty; // target pixels to source pixels
-  int x0, y0, x1, y1;    // the box drawn, in a target of kTargetW x kTargetH
+  int w, h;               // the picture drawn
+  int marginX, marginY;   // of the stored picture round it
+  double sx, sy, tx, ty;  // target pixels to source pixels
+  int x0, y0, x1, y1;     // the box drawn, in a target of kTargetW x kTargetH
 };
 constexpr int kTargetW = 150, kTargetH = 90;
 
@@ -260,9 +270,8 @@ TEST(UprightSampler, GivesPixmansPixelsForRandomScalesShiftsAndBoxes) {
     s.x1 = s.x0 + 1 + int(rng() % unsigned(kTargetW - s.x0));
     s.y1 = s.y0 + 1 + int(rng() % unsigned(kTargetH - s.y0));
     SCOPED_TRACE(::testing::Message() << s.name << ": " << s.w << "x" << s.h << " scale " << s.sx
-                                      << "," << s.sy << " shift " << s.tx << "," << s.ty
-                                      << " box " << s.x0 << "," << s.y0 << "-" << s.x1 << ","
-                                      << s.y1);
+                                      << "," << s.sy << " shift " << s.tx << "," << s.ty << " box "
+                                      << s.x0 << "," << s.y0 << "-" << s.x1 << "," << s.y1);
     expectAsPixman(s, unsigned(run) + 100);
     if (HasFatalFailure()) return;
   }
@@ -292,4 +301,116 @@ TEST(UprightSampler, LeavesToPixmanWhatItCannotTakeAsPixmanDoes) {
   for (sampling::UprightPath path : kPaths)
     EXPECT_FALSE(sampling::sampleUpright(pic.part, map, out.data(), 100, 0, 0, 100, 4, path));
   EXPECT_EQ(out, std::vector<uint32_t>(100 * 4, 0x12345678u));
+}
+
+TEST(UprightSampler, TheCompositorsScaledPicturesAreWhatPixmanDrew) {
+  constexpr int W = 120, H = 90;
+  const BlendFunc over = BlendFunc::alphaPremultiplied(), add = BlendFunc::additive();
+  struct Case {
+    const char* name;
+    int w, h;
+    bool opaque;
+    float scale, x, y;  // the view's scale; the picture's place in design units
+    Color4B color;
+    BlendFunc blend;
+    bool cropped = false, clipped = false;
+  } cases[] = {
+      // drawn as it is, hiding what lies below
+      {"opaque, scaled up, a fraction of a pixel off",
+       40,
+       30,
+       true,
+       1.6875f,
+       0.3f,
+       0.71f,
+       {},
+       over},
+      {"opaque at an opacity", 40, 30, true, 1.6875f, 2.3f, 1.1f, {255, 255, 255, 200}, over},
+      {"opaque and tinted", 40, 30, true, 1.6875f, 2.3f, 1.1f, {255, 120, 40, 255}, over},
+      {"translucent at an opacity", 30, 20, false, 2.25f, 1.37f, 3.9f, {255, 255, 255, 100}, over},
+      {"tinted over", 30, 20, false, 2.25f, 1.37f, 3.9f, {90, 255, 30, 160}, over},
+      {"added", 30, 20, false, 1.5f, 4.1f, 2.2f, {}, add},
+      {"tinted, added", 30, 20, false, 1.5f, 4.1f, 2.2f, {200, 60, 255, 180}, add},
+      {"scaled down", 150, 100, false, 0.75f, 1.2f, 2.6f, {}, over},
+      {"scale 1, half a pixel over", 60, 40, false, 1.0f, 10.5f, 7.25f, {}, over},
+      {"over the screen's edges", 90, 70, false, 1.6875f, -20.4f, -9.3f, {}, over},
+      {"cropped out of a larger picture", 60, 50, false, 1.6875f, 3.3f, 2.1f, {}, over, true},
+      {"clipped: drawn from the picture's middle",
+       60,
+       50,
+       true,
+       1.6875f,
+       3.3f,
+       2.1f,
+       {},
+       over,
+       false,
+       true},
+  };
+  unsigned seed = 40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::mt19937 rng(seed++);
+    std::vector<uint32_t> px(size_t(c.w) * size_t(c.h));
+    for (uint32_t& p : px) p = c.opaque ? texel(rng) | 0xff000000u : texel(rng);
+    // no clear border, so the stored picture is the whole one
+    for (int x = 0; x < c.w; ++x)
+      px[size_t(x)] |= 0xff000000u, px[px.size() - 1 - size_t(x)] |= 0xff000000u;
+    for (int y = 0; y < c.h; ++y)
+      px[size_t(y) * size_t(c.w)] |= 0xff000000u,
+          px[size_t(y) * size_t(c.w) + size_t(c.w - 1)] |= 0xff000000u;
+    Ptr<Texture> tex = Texture::fromPixels(c.w, c.h, px);
+    DrawItem item = itemAt(tex, c.x, c.y);
+    item.color = c.color;
+    item.blend = c.blend;
+    if (c.cropped) {
+      item.cropped = true;
+      item.crop = {7, 5, 31, 23};
+      item.quad = Rect(0, 0, 31, 23);
+    }
+    if (c.clipped) {
+      item.clipped = true;
+      item.clip = Rect(c.x + 11.3f, c.y + 6.2f, 21, 17);
+    }
+    const AffineTransform view = screenView(H, c.scale);
+
+    Framebuffer fb;
+    fb.resize(W, H);
+    std::vector<uint32_t> below(size_t(W) * H);
+    for (uint32_t& p : below) p = texel(rng);
+    fb.pixels = below;
+    DrawList list;
+    list.add(item);
+    Compositor().compose(list, view, fb, false);
+
+    // pixman, through the same transform and box as the compositor works out
+    placement::Placement placed;
+    ASSERT_TRUE(placement::placePicture(item, placed));
+    const placement::Affine m =
+        placement::Affine::of(view) * placement::Affine::of(item.world) * placed.pictureToQuad;
+    pixman_transform_t toSource;
+    ASSERT_TRUE(compositing::inverseOf(m, toSource));
+    Box box = compositing::centresOf(m, placed.src.width, placed.src.height) & Box{0, 0, W, H};
+    if (c.clipped) {
+      Rect r = view.applyToRect(item.clip);
+      box = box & Box{int(std::lround(r.getMinX())), int(std::lround(r.getMinY())),
+                      int(std::lround(r.getMaxX())), int(std::lround(r.getMaxY()))};
+    }
+    const PixelRect& stored = tex->stored();
+    ASSERT_EQ(stored, (PixelRect{0, 0, c.w, c.h}));
+    const sampling::Pixels part{
+        px.data() + size_t(placed.src.y) * size_t(c.w) + size_t(placed.src.x), placed.src.width,
+        placed.src.height, c.w};
+    const uint32_t a = c.color.a;
+    auto premul = [&](uint32_t v) { return uint8_t((v * a + 127) / 255); };
+    const sampling::Strength strength{premul(c.color.r), premul(c.color.g), premul(c.color.b),
+                                      uint8_t(a)};
+    std::vector<uint32_t> want = below;
+    pixmanDraws(part, toSource, want, W, box.x0, box.y0, box.x1, box.y1, &strength,
+                c.blend == add ? sampling::Blend::Add : sampling::Blend::Over);
+    for (size_t i = 0; i < want.size(); ++i)
+      if (fb.pixels[i] != want[i])
+        FAIL() << "pixel " << i % W << "," << i / W << ": " << hex(fb.pixels[i]) << ", pixman "
+               << hex(want[i]);
+  }
 }
