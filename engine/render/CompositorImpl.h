@@ -69,12 +69,9 @@ inline uint32_t scaleColour(uint32_t c, uint32_t a) {
 
 inline pixman_op_t opFor(const BlendFunc& f) {
   switch (drawnBlendOf(f)) {
-    case BlendMode::Add:
-      return PIXMAN_OP_ADD;
-    case BlendMode::Erase:
-      return PIXMAN_OP_OUT_REVERSE;
-    case BlendMode::Over:
-      break;
+    case BlendMode::Add: return PIXMAN_OP_ADD;
+    case BlendMode::Erase: return PIXMAN_OP_OUT_REVERSE;
+    case BlendMode::Over: break;
   }
   return PIXMAN_OP_OVER;
 }
@@ -239,8 +236,7 @@ struct Compositor::Impl {
     std::vector<size_t> history;   // leading items drawing the same, frame by frame
   } backdrop;
   static constexpr size_t kBackdropFrames = 30;
-  static constexpr int64_t kLargeItem =
-      64 * 64;  // pixels: worth a region operation  // frames of history a choice rests on
+  static constexpr int64_t kLargeItem = 64 * 64;  // pixels: worth a region operation  // frames of history a choice rests on
   // before `last` is replaced: where the items the backdrop holds changed, or it is dropped
   void followBackdrop(const DrawList& list, bool sameView);
   // makes or mends the backdrop for this frame; the items it stands for, 0 when it does not

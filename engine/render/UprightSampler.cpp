@@ -41,15 +41,11 @@ Way wayFor(UprightPath path) {
 // pixels a step; the tables are padded to whole steps
 int stepOf(Way way) {
   switch (way) {
-    case Way::Avx512:
-      return 16;
-    case Way::Avx2:
-      return 8;
-    case Way::Neon:
-      return 4;
+    case Way::Avx512: return 16;
+    case Way::Avx2: return 8;
+    case Way::Neon: return 4;
     case Way::Plain:
-    case Way::None:
-      break;
+    case Way::None: break;
   }
   return 1;
 }
@@ -57,12 +53,9 @@ int stepOf(Way way) {
 // x86 reads the texels of a step out of a window of this many, held in registers (two, four)
 int windowOf(Way way) {
   switch (way) {
-    case Way::Avx512:
-      return 64;
-    case Way::Avx2:
-      return 16;
-    default:
-      break;
+    case Way::Avx512: return 64;
+    case Way::Avx2: return 16;
+    default: break;
   }
   return 0;
 }
@@ -260,16 +253,13 @@ BV_AVX2 void mixRowAvx2(const Work& k, const uint32_t* row, int width, uint16_t*
 
 BV_AVX2 inline __m256i mixWords(__m256i a, __m256i b, RowMix m) {
   switch (m.kind) {
-    case RowMix::Kind::One:
-      return _mm256_srli_epi16(a, kWeightBits);
+    case RowMix::Kind::One: return _mm256_srli_epi16(a, kWeightBits);
     case RowMix::Kind::Low:
       return _mm256_srli_epi16(_mm256_add_epi16(a, _mm256_mulhi_epi16(_mm256_sub_epi16(b, a),
                                                                       _mm256_set1_epi16(m.factor))),
                                kWeightBits);
-    case RowMix::Kind::Half:
-      return _mm256_srli_epi16(_mm256_add_epi16(a, b), kWeightBits + 1);
-    case RowMix::Kind::High:
-      break;
+    case RowMix::Kind::Half: return _mm256_srli_epi16(_mm256_add_epi16(a, b), kWeightBits + 1);
+    case RowMix::Kind::High: break;
   }
   return _mm256_srli_epi16(
       _mm256_add_epi16(b, _mm256_mulhi_epi16(_mm256_sub_epi16(a, b), _mm256_set1_epi16(m.factor))),
@@ -344,16 +334,13 @@ BV_AVX512 void mixRowAvx512(const Work& k, const uint32_t* row, int width, uint1
 
 BV_AVX512 inline __m512i mixWords(__m512i a, __m512i b, RowMix m) {
   switch (m.kind) {
-    case RowMix::Kind::One:
-      return _mm512_srli_epi16(a, kWeightBits);
+    case RowMix::Kind::One: return _mm512_srli_epi16(a, kWeightBits);
     case RowMix::Kind::Low:
       return _mm512_srli_epi16(_mm512_add_epi16(a, _mm512_mulhi_epi16(_mm512_sub_epi16(b, a),
                                                                       _mm512_set1_epi16(m.factor))),
                                kWeightBits);
-    case RowMix::Kind::Half:
-      return _mm512_srli_epi16(_mm512_add_epi16(a, b), kWeightBits + 1);
-    case RowMix::Kind::High:
-      break;
+    case RowMix::Kind::Half: return _mm512_srli_epi16(_mm512_add_epi16(a, b), kWeightBits + 1);
+    case RowMix::Kind::High: break;
   }
   return _mm512_srli_epi16(
       _mm512_add_epi16(b, _mm512_mulhi_epi16(_mm512_sub_epi16(a, b), _mm512_set1_epi16(m.factor))),
@@ -412,14 +399,11 @@ inline uint16x8_t mixWordsNeon(uint16x8_t a, uint16x8_t b, RowMix m) {
     return vreinterpretq_u16_s16(vcombine_s16(vshrn_n_s32(lo, 16), vshrn_n_s32(hi, 16)));
   };
   switch (m.kind) {
-    case RowMix::Kind::One:
-      return vshrq_n_u16(a, kWeightBits);
+    case RowMix::Kind::One: return vshrq_n_u16(a, kWeightBits);
     case RowMix::Kind::Low:
       return vshrq_n_u16(vaddq_u16(a, mulHigh(vsubq_u16(b, a), m.factor)), kWeightBits);
-    case RowMix::Kind::Half:
-      return vshrq_n_u16(vaddq_u16(a, b), kWeightBits + 1);
-    case RowMix::Kind::High:
-      break;
+    case RowMix::Kind::Half: return vshrq_n_u16(vaddq_u16(a, b), kWeightBits + 1);
+    case RowMix::Kind::High: break;
   }
   return vshrq_n_u16(vaddq_u16(b, mulHigh(vsubq_u16(a, b), m.factor)), kWeightBits);
 }
@@ -446,16 +430,12 @@ void mixRowsNeon(const uint16_t* a, const uint16_t* b, uint32_t w, uint32_t* out
 void mixRow(Way way, const Work& k, const uint32_t* row, int width, uint16_t* out, int n) {
   switch (way) {
 #if defined(__x86_64__)
-    case Way::Avx512:
-      return mixRowAvx512(k, row, width, out, n);
-    case Way::Avx2:
-      return mixRowAvx2(k, row, width, out, n);
+    case Way::Avx512: return mixRowAvx512(k, row, width, out, n);
+    case Way::Avx2: return mixRowAvx2(k, row, width, out, n);
 #elif defined(__aarch64__)
-    case Way::Neon:
-      return mixRowNeon(k, row, width, out, n);
+    case Way::Neon: return mixRowNeon(k, row, width, out, n);
 #endif
-    default:
-      return mixRowPlain(k, row, width, out, n);
+    default: return mixRowPlain(k, row, width, out, n);
   }
 }
 
@@ -463,16 +443,12 @@ void mixRow(Way way, const Work& k, const uint32_t* row, int width, uint16_t* ou
 void mixRows(Way way, const uint16_t* a, const uint16_t* b, uint32_t w, uint32_t* out, int n) {
   switch (way) {
 #if defined(__x86_64__)
-    case Way::Avx512:
-      return mixRowsAvx512(a, b, w, out, n);
-    case Way::Avx2:
-      return mixRowsAvx2(a, b, w, out, n);
+    case Way::Avx512: return mixRowsAvx512(a, b, w, out, n);
+    case Way::Avx2: return mixRowsAvx2(a, b, w, out, n);
 #elif defined(__aarch64__)
-    case Way::Neon:
-      return mixRowsNeon(a, b, w, out, n);
+    case Way::Neon: return mixRowsNeon(a, b, w, out, n);
 #endif
-    default:
-      return mixRowsPlain(a, b, w, out, n);
+    default: return mixRowsPlain(a, b, w, out, n);
   }
 }
 

@@ -36,12 +36,9 @@ bool hasWide() {
 
 const char* nameOf(sampling::UprightPath p) {
   switch (p) {
-    case sampling::UprightPath::Fastest:
-      return "fastest";
-    case sampling::UprightPath::Narrow:
-      return "narrow";
-    case sampling::UprightPath::Plain:
-      break;
+    case sampling::UprightPath::Fastest: return "fastest";
+    case sampling::UprightPath::Narrow: return "narrow";
+    case sampling::UprightPath::Plain: break;
   }
   return "plain";
 }
@@ -50,15 +47,9 @@ const char* nameOf(sampling::UprightPath p) {
 uint32_t texel(std::mt19937& rng) {
   uint32_t a;
   switch (rng() % 4) {
-    case 0:
-      a = 0;
-      break;
-    case 1:
-      a = 255;
-      break;
-    default:
-      a = rng() % 256;
-      break;
+    case 0: a = 0; break;
+    case 1: a = 255; break;
+    default: a = rng() % 256; break;
   }
   auto c = [&] { return a ? uint32_t(rng() % (a + 1)) : 0u; };
   uint32_t r = c(), g = c();
