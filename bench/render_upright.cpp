@@ -83,13 +83,13 @@ void draw(benchmark::State& state, Way way, bool opaque) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(draw, map / fastest, Way::Fastest, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(draw, map / narrow, Way::Narrow, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(draw, map / plain, Way::Plain, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(draw, map / pixman, Way::Pixman, true)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(draw, decoration / fastest, Way::Fastest, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(draw, decoration / narrow, Way::Narrow, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(draw, decoration / plain, Way::Plain, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(draw, decoration / pixman, Way::Pixman, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(draw, map_fastest, Way::Fastest, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(draw, map_narrow, Way::Narrow, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(draw, map_plain, Way::Plain, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(draw, map_pixman, Way::Pixman, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(draw, decoration_fastest, Way::Fastest, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(draw, decoration_narrow, Way::Narrow, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(draw, decoration_plain, Way::Plain, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(draw, decoration_pixman, Way::Pixman, false)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

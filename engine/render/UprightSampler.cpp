@@ -26,8 +26,9 @@ Way wayFor(UprightPath path) {
   if (path == UprightPath::Plain) return Way::Plain;
 #if defined(__x86_64__)
   static const bool avx2 = __builtin_cpu_supports("avx2");
-  static const bool avx512 =
-      avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") &&
+                             __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512vbmi");
   if (avx512 && path == UprightPath::Fastest) return Way::Avx512;
   if (avx2) return Way::Avx2;
   return Way::None;
@@ -78,6 +79,9 @@ struct Work {
   // reads them one by one
   std::vector<int32_t> windows;
   std::vector<uint8_t> spans;        // 1 where a step reads beyond the first half of its window
+  // AVX-512, per step within the first half of its window: the window's bytes that make its
+  // two vectors of texel pairs (the pairs' bytes interleaved as the weights are), 128 a step
+  std::vector<uint8_t> picks;
   std::vector<int32_t> top, bottom;  // per target row: the mixed rows it mixes
   std::vector<uint8_t> rowWeight;    // of the bottom row; 0 when the top row alone serves
   std::vector<uint16_t> mixed[2];    // two source rows, their texel pairs mixed, 4 channels a pixel
@@ -105,6 +109,20 @@ inline Tap tapOf(int64_t pos, int n) {
   return {a, b, w};
 }
 
+// The bytes a step of sixteen pixels takes out of its window of 32 texels for its first vector of
+// texel pairs and its second, in the order x86's byte interleaving within 128-bit lanes gives:
+// lane q holds pixels 4q and 4q + 1 in the first, 4q + 2 and 4q + 3 in the second, each as the
+// bytes (left, right) of blue, green, red, alpha.
+void picksOf(const int32_t* left, const int32_t* right, uint8_t* out) {
+  for (int half = 0; half < 2; ++half)
+    for (int j = 0; j < 64; ++j) {
+      const int lane = j / 16, t = j % 16;
+      const int pixel = 4 * lane + 2 * half + t / 8, channel = (t % 8) / 2;
+      const int32_t texel = t % 2 ? right[pixel] : left[pixel];
+      out[64 * half + j] = uint8_t(4 * texel + channel);
+    }
+}
+
 // the tables for the box; false when a position does not fit pixman's 16.16
 bool prepare(Work& k, const Pixels& src, const UprightMap& m, int x0, int y0, int x1, int y1,
              Way way) {
@@ -130,6 +148,7 @@ bool prepare(Work& k, const Pixels& src, const UprightMap& m, int x0, int y0, in
   if (const int window = windowOf(way)) {
     k.windows.resize(size_t(padded / step));
     k.spans.resize(size_t(padded / step));
+    if (way == Way::Avx512) k.picks.resize(size_t(padded / step) * 128);
     for (int g = 0; g < padded / step; ++g) {
       int32_t* l = k.left.data() + g * step;
       int32_t* r = k.right.data() + g * step;
@@ -146,6 +165,7 @@ bool prepare(Work& k, const Pixels& src, const UprightMap& m, int x0, int y0, in
         l[i] -= base;
         r[i] -= base;
       }
+      if (way == Way::Avx512 && !k.spans[size_t(g)]) picksOf(l, r, k.picks.data() + g * 128);
     }
   }
   const int h = y1 - y0;
@@ -207,8 +227,9 @@ inline RowMix rowMixOf(const uint16_t* b, uint32_t w) {
 #if defined(__x86_64__)
 
 #define BV_AVX2 __attribute__((target("avx2")))
-#define BV_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
-#define BV_AVX512_LAMBDA __attribute__((target("avx2,avx512f,avx512bw"), always_inline))
+#define BV_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vbmi")))
+#define BV_AVX512_LAMBDA \
+  __attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"), always_inline))
 
 // the texels at `at` out of the window w0:w1 (sixteen texels)
 BV_AVX2 inline __m256i pick(__m256i w0, __m256i w1, __m256i at) {
@@ -296,35 +317,44 @@ BV_AVX512 void mixRowAvx512(const Work& k, const uint32_t* row, int width, uint1
   const int32_t* right = k.right.data();
   const int32_t* windows = k.windows.data();
   const uint64_t* weights = k.weights.data();
+  const uint8_t* picks = k.picks.data();
   const __m512i upper = _mm512_set1_epi32(32);
   for (int i = 0; i < n; i += 16) {
+    const int base = windows[i / 16];
+    const uint32_t* at = row + base;
+    auto quarter = [&](int q) BV_AVX512_LAMBDA {
+      return shortRow ? _mm512_maskz_loadu_epi32(masks[q], row + 16 * q)
+                      : _mm512_loadu_si512(at + 16 * q);
+    };
+    const uint64_t* wt = weights + i;
+    if (base >= 0 && !k.spans[size_t(i / 16)]) {
+      // within the window's first half (a picture scaled up, or down by less than half): the
+      // bytes of the texel pairs picked straight out of it
+      const __m512i w0 = quarter(0), w1 = quarter(1);
+      const uint8_t* pick = picks + size_t(i / 16) * 128;
+      const __m512i lo = _mm512_permutex2var_epi8(w0, _mm512_loadu_si512(pick), w1);
+      const __m512i hi = _mm512_permutex2var_epi8(w0, _mm512_loadu_si512(pick + 64), w1);
+      _mm512_storeu_si512(out + 4 * i, _mm512_maddubs_epi16(lo, _mm512_loadu_si512(wt)));
+      _mm512_storeu_si512(out + 4 * i + 32, _mm512_maddubs_epi16(hi, _mm512_loadu_si512(wt + 8)));
+      continue;
+    }
     const __m512i li = _mm512_loadu_si512(left + i);
     const __m512i ri = _mm512_loadu_si512(right + i);
-    const int base = windows[i / 16];
     __m512i l, r;
     if (base >= 0) {
-      // from the window's first half, or from all four quarters where the step reads beyond
-      // it (a picture scaled down by more than half)
-      const uint32_t* at = row + base;
-      auto quarter = [&](int q) BV_AVX512_LAMBDA {
-        return shortRow ? _mm512_maskz_loadu_epi32(masks[q], row + 16 * q)
-                        : _mm512_loadu_si512(at + 16 * q);
-      };
+      // all four quarters of the window, where the step reads beyond its first half
       const __m512i w0 = quarter(0), w1 = quarter(1);
       l = _mm512_permutex2var_epi32(w0, li, w1);
       r = _mm512_permutex2var_epi32(w0, ri, w1);
-      if (k.spans[size_t(i / 16)]) {
-        const __m512i w2 = quarter(2), w3 = quarter(3);
-        l = _mm512_mask_blend_epi32(_mm512_test_epi32_mask(li, upper), l,
-                                    _mm512_permutex2var_epi32(w2, li, w3));
-        r = _mm512_mask_blend_epi32(_mm512_test_epi32_mask(ri, upper), r,
-                                    _mm512_permutex2var_epi32(w2, ri, w3));
-      }
+      const __m512i w2 = quarter(2), w3 = quarter(3);
+      l = _mm512_mask_blend_epi32(_mm512_test_epi32_mask(li, upper), l,
+                                  _mm512_permutex2var_epi32(w2, li, w3));
+      r = _mm512_mask_blend_epi32(_mm512_test_epi32_mask(ri, upper), r,
+                                  _mm512_permutex2var_epi32(w2, ri, w3));
     } else {
       l = _mm512_i32gather_epi32(li, row, 4);
       r = _mm512_i32gather_epi32(ri, row, 4);
     }
-    const uint64_t* wt = weights + i;
     _mm512_storeu_si512(out + 4 * i,
                         _mm512_maddubs_epi16(_mm512_unpacklo_epi8(l, r), _mm512_loadu_si512(wt)));
     _mm512_storeu_si512(out + 4 * i + 32, _mm512_maddubs_epi16(_mm512_unpackhi_epi8(l, r),

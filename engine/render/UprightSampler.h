@@ -22,7 +22,7 @@ struct UprightMap {
   int64_t du = 0, dv = 0;
 };
 
-// Fastest: the widest the processor has (AVX-512, else AVX2, NEON on ARM).
+// Fastest: the widest the processor has (AVX-512 with its byte permutes, else AVX2, NEON on ARM).
 // Narrow: no wider than 256 bits (AVX2 where Fastest would take AVX-512; Fastest elsewhere).
 // Plain: one pixel at a time, the reference the others are held to.
 // All give the same pixels. Where the processor has none of the wide ways, Fastest and Narrow
