@@ -95,8 +95,9 @@ Compositor::Impl::Plan Compositor::Impl::plan(const DrawItem& item, const Affine
   if (p.hides) {
     p.opaque = p.box;
   } else if (p.upright && p.op == PIXMAN_OP_OVER && item.color.a == 255 &&
-             p.box.area() >= kLargeItem) {
-    // an emblem, a card: its opaque middle hides what earlier items drew there
+             p.box.area() >= kLargeItem && !tex.isRenderTarget()) {
+    // an emblem, a card: its opaque middle hides what earlier items drew there (measured once
+    // per picture: a render target, painted frame after frame, would be measured every frame)
     const PixelRect& stored = tex.stored();
     const PixelRect& in = tex.opaqueInterior();
     const int x0 = std::max(in.x + stored.x, src.x), y0 = std::max(in.y + stored.y, src.y);
