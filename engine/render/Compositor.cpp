@@ -139,8 +139,9 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
     const std::vector<Box>* clip = partial ? &rects : nullptr;
     Region shown;
     bool hidden = false;
+    // small items (particles by the hundred) would spend more on the cut than it saves
     for (size_t j : hiding) {
-      if (j <= k) break;
+      if (j <= k || p.box.area() < kLargeItem) break;
       if ((plans[j].opaque & p.box & area).empty()) continue;
       if (!hidden) {
         hidden = true;
