@@ -87,6 +87,14 @@ struct Work {
   std::vector<uint16_t> mixed[2];    // two source rows, their texel pairs mixed, 4 channels a pixel
   int mixedRow[2] = {-1, -1};
   int first = 0, last = 0;  // the texels the columns read, leftmost and rightmost
+  // what the column tables were made for: a picture drawn band by band, or box by box along
+  // the same columns, makes them once
+  struct Columns {
+    int64_t u0 = 0, du = 0;
+    int x0 = 0, x1 = 0, width = 0;
+    Way way = Way::None;
+    bool operator==(const Columns&) const = default;
+  } columns;
 };
 
 bool fitsFixed(int64_t v) {
@@ -123,20 +131,16 @@ void picksOf(const int32_t* left, const int32_t* right, uint8_t* out) {
     }
 }
 
-// the tables for the box; false when a position does not fit pixman's 16.16
-bool prepare(Work& k, const Pixels& src, const UprightMap& m, int x0, int y0, int x1, int y1,
-             Way way) {
-  const int64_t uFirst = m.u0 + int64_t(x0) * m.du, uLast = m.u0 + int64_t(x1 - 1) * m.du;
-  const int64_t vFirst = m.v0 + int64_t(y0) * m.dv, vLast = m.v0 + int64_t(y1 - 1) * m.dv;
-  if (!fitsFixed(uFirst) || !fitsFixed(uLast) || !fitsFixed(vFirst) || !fitsFixed(vLast))
-    return false;
+// the column tables of a box w pixels wide (padded to whole steps) whose first column samples at
+// uFirst
+void makeColumns(Work& k, const Pixels& src, int64_t uFirst, int64_t du, int w, int padded,
+                 Way way) {
   const int step = stepOf(way);
-  const int w = x1 - x0, padded = (w + step - 1) / step * step;
   k.left.resize(size_t(padded));
   k.right.resize(size_t(padded));
   k.weights.resize(size_t(padded));
   for (int i = 0; i < padded; ++i) {
-    Tap t = i < w ? tapOf(uFirst + int64_t(i) * m.du, src.width) : Tap{0, 0, 0};
+    Tap t = i < w ? tapOf(uFirst + int64_t(i) * du, src.width) : Tap{0, 0, 0};
     uint64_t pair = t.weight == 0 ? (kWeightOne / 2) * 0x0101u
                                   : (kWeightOne - t.weight) | uint64_t(t.weight) << 8;
     k.left[size_t(i)] = t.first;
@@ -167,6 +171,23 @@ bool prepare(Work& k, const Pixels& src, const UprightMap& m, int x0, int y0, in
       }
       if (way == Way::Avx512 && !k.spans[size_t(g)]) picksOf(l, r, k.picks.data() + g * 128);
     }
+  }
+}
+
+// the tables for the box; false when a position does not fit pixman's 16.16
+bool prepare(Work& k, const Pixels& src, const UprightMap& m, int x0, int y0, int x1, int y1,
+             Way way) {
+  const int64_t uFirst = m.u0 + int64_t(x0) * m.du, uLast = m.u0 + int64_t(x1 - 1) * m.du;
+  const int64_t vFirst = m.v0 + int64_t(y0) * m.dv, vLast = m.v0 + int64_t(y1 - 1) * m.dv;
+  if (!fitsFixed(uFirst) || !fitsFixed(uLast) || !fitsFixed(vFirst) || !fitsFixed(vLast))
+    return false;
+  const int step = stepOf(way);
+  const int w = x1 - x0, padded = (w + step - 1) / step * step;
+  const Work::Columns columns{m.u0, m.du, x0, x1, src.width, way};
+  if (!(k.columns == columns)) {
+    k.columns = Work::Columns{};  // until they are all made
+    makeColumns(k, src, uFirst, m.du, w, padded, way);
+    k.columns = columns;
   }
   const int h = y1 - y0;
   k.top.resize(size_t(h));
