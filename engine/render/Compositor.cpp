@@ -336,7 +336,8 @@ Compositor::MemoryUse Compositor::memoryUse() const {
   for (const auto& [key, s] : impl_->scaled) m.copies += s->pixels.capacity() * 4;
   m.backdrop = impl_->backdrop.pixels.capacity() * 4;
   m.scratch = impl_->scratch.capacity() * 4;
-  for (const auto& [texture, c] : impl_->coverages) m.coverage += c->coverage.alpha.capacity();
+  for (const auto& [texture, c] : impl_->coverages)
+    m.coverage += c->coverage.alpha.capacity() + c->coverage.windowShows.capacity();
   return m;
 }
 
