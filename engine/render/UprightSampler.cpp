@@ -1,6 +1,7 @@
 #include "engine/render/UprightSampler.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -70,31 +71,41 @@ int slotOf(Way way, int k) {
   return base + (pair % 2) * (step / 2) + (pair / 2) * 2 + i % 2;
 }
 
-// everything one call works with, kept per thread between calls (copies are made on workers)
-struct Work {
+// the tables of a box's columns, which depend on where and how wide it is, not on its rows
+struct Columns {
   std::vector<int32_t> left, right;  // per target column: the texels mixed (clamped)
   std::vector<uint64_t> weights;     // per column, at its slot: bytes (left, right) four times
   // x86, per step: the first texel of the window of the source row it reads, its texels then
   // counted from there; -1 where they lie too far apart (a picture scaled well down), which
   // reads them one by one
   std::vector<int32_t> windows;
-  std::vector<uint8_t> spans;        // 1 where a step reads beyond the first half of its window
+  std::vector<uint8_t> spans;  // 1 where a step reads beyond the first half of its window
   // AVX-512, per step within the first half of its window: the window's bytes that make its
   // two vectors of texel pairs (the pairs' bytes interleaved as the weights are), 128 a step
   std::vector<uint8_t> picks;
+  int first = 0, last = 0;  // the texels the columns read, leftmost and rightmost
+  // what they were made for
+  struct Key {
+    int64_t u0 = 0, du = 0;
+    int x0 = 0, x1 = 0, width = 0;
+    Way way = Way::None;
+    bool operator==(const Key&) const = default;
+  } key;
+  uint64_t used = 0;  // when last used, to let the longest unused go
+};
+
+// everything one call works with, kept per thread between calls (copies are made on workers)
+struct Work {
+  // A frame drawn band by band draws each of its pictures once a band, along the same columns:
+  // the tables of the last few pictures are kept
+  static constexpr int kKept = 12;
+  Columns kept[kKept];
+  uint64_t calls = 0;
+  const Columns* columns = nullptr;
   std::vector<int32_t> top, bottom;  // per target row: the mixed rows it mixes
   std::vector<uint8_t> rowWeight;    // of the bottom row; 0 when the top row alone serves
   std::vector<uint16_t> mixed[2];    // two source rows, their texel pairs mixed, 4 channels a pixel
   int mixedRow[2] = {-1, -1};
-  int first = 0, last = 0;  // the texels the columns read, leftmost and rightmost
-  // what the column tables were made for: a picture drawn band by band, or box by box along
-  // the same columns, makes them once
-  struct Columns {
-    int64_t u0 = 0, du = 0;
-    int x0 = 0, x1 = 0, width = 0;
-    Way way = Way::None;
-    bool operator==(const Columns&) const = default;
-  } columns;
 };
 
 bool fitsFixed(int64_t v) {
@@ -122,18 +133,27 @@ inline Tap tapOf(int64_t pos, int n) {
 // lane q holds pixels 4q and 4q + 1 in the first, 4q + 2 and 4q + 3 in the second, each as the
 // bytes (left, right) of blue, green, red, alpha.
 void picksOf(const int32_t* left, const int32_t* right, uint8_t* out) {
-  for (int half = 0; half < 2; ++half)
-    for (int j = 0; j < 64; ++j) {
-      const int lane = j / 16, t = j % 16;
-      const int pixel = 4 * lane + 2 * half + t / 8, channel = (t % 8) / 2;
-      const int32_t texel = t % 2 ? right[pixel] : left[pixel];
-      out[64 * half + j] = uint8_t(4 * texel + channel);
+  // for each byte: which texel of the step (pixel, left or right) and which channel
+  struct Pick {
+    uint8_t pixel, right, channel;
+  };
+  static const auto order = [] {
+    std::array<Pick, 128> o{};
+    for (int j = 0; j < 128; ++j) {
+      const int half = j / 64, lane = j % 64 / 16, t = j % 16;
+      o[size_t(j)] = {uint8_t(4 * lane + 2 * half + t / 8), uint8_t(t % 2), uint8_t(t % 8 / 2)};
     }
+    return o;
+  }();
+  for (int j = 0; j < 128; ++j) {
+    const Pick& p = order[size_t(j)];
+    out[j] = uint8_t(4 * (p.right ? right[p.pixel] : left[p.pixel]) + p.channel);
+  }
 }
 
 // the column tables of a box w pixels wide (padded to whole steps) whose first column samples at
 // uFirst
-void makeColumns(Work& k, const Pixels& src, int64_t uFirst, int64_t du, int w, int padded,
+void makeColumns(Columns& k, const Pixels& src, int64_t uFirst, int64_t du, int w, int padded,
                  Way way) {
   const int step = stepOf(way);
   k.left.resize(size_t(padded));
@@ -183,12 +203,20 @@ bool prepare(Work& k, const Pixels& src, const UprightMap& m, int x0, int y0, in
     return false;
   const int step = stepOf(way);
   const int w = x1 - x0, padded = (w + step - 1) / step * step;
-  const Work::Columns columns{m.u0, m.du, x0, x1, src.width, way};
-  if (!(k.columns == columns)) {
-    k.columns = Work::Columns{};  // until they are all made
-    makeColumns(k, src, uFirst, m.du, w, padded, way);
-    k.columns = columns;
+  const Columns::Key key{m.u0, m.du, x0, x1, src.width, way};
+  Columns* found = nullptr;
+  Columns* oldest = &k.kept[0];
+  for (Columns& c : k.kept) {
+    if (c.key == key && c.used) found = &c;
+    if (c.used < oldest->used) oldest = &c;
   }
+  if (!found) {
+    found = oldest;
+    makeColumns(*found, src, uFirst, m.du, w, padded, way);
+    found->key = key;
+  }
+  found->used = ++k.calls;
+  k.columns = found;
   const int h = y1 - y0;
   k.top.resize(size_t(h));
   k.bottom.resize(size_t(h));
@@ -206,7 +234,7 @@ bool prepare(Work& k, const Pixels& src, const UprightMap& m, int x0, int y0, in
 
 // ---- mixing a source row's texel pairs: left * wl + right * wr per channel, 15 bits
 
-void mixRowPlain(const Work& k, const uint32_t* row, int, uint16_t* out, int n) {
+void mixRowPlain(const Columns& k, const uint32_t* row, int, uint16_t* out, int n) {
   for (int i = 0; i < n; ++i) {
     const uint32_t l = row[k.left[size_t(i)]], r = row[k.right[size_t(i)]];
     const uint32_t wl = uint32_t(k.weights[size_t(i)] & 0xff),
@@ -259,7 +287,7 @@ BV_AVX2 inline __m256i pick(__m256i w0, __m256i w1, __m256i at) {
                             _mm256_cmpgt_epi32(at, _mm256_set1_epi32(7)));
 }
 
-BV_AVX2 void mixRowAvx2(const Work& k, const uint32_t* row, int width, uint16_t* out, int n) {
+BV_AVX2 void mixRowAvx2(const Columns& k, const uint32_t* row, int width, uint16_t* out, int n) {
   const int* texels = reinterpret_cast<const int*>(row);
   const bool shortRow = width < 16;
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -330,7 +358,7 @@ BV_AVX2 void mixRowsAvx2(const uint16_t* a, const uint16_t* b, uint32_t w, uint3
 // GCC 12's 512-bit gathers start from an undefined register, which it then warns of
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-BV_AVX512 void mixRowAvx512(const Work& k, const uint32_t* row, int width, uint16_t* out, int n) {
+BV_AVX512 void mixRowAvx512(const Columns& k, const uint32_t* row, int width, uint16_t* out, int n) {
   const bool shortRow = width < 64;
   __mmask16 masks[4];
   for (int q = 0; q < 4; ++q) masks[q] = __mmask16((1u << std::clamp(width - 16 * q, 0, 16)) - 1);
@@ -422,7 +450,7 @@ BV_AVX512 void mixRowsAvx512(const uint16_t* a, const uint16_t* b, uint32_t w, u
 
 #elif defined(__aarch64__)
 
-void mixRowNeon(const Work& k, const uint32_t* row, int, uint16_t* out, int n) {
+void mixRowNeon(const Columns& k, const uint32_t* row, int, uint16_t* out, int n) {
   for (int i = 0; i < n; i += 4) {
     const int32_t* li = k.left.data() + i;
     const int32_t* ri = k.right.data() + i;
@@ -478,7 +506,7 @@ void mixRowsNeon(const uint16_t* a, const uint16_t* b, uint32_t w, uint32_t* out
 
 #endif
 
-void mixRow(Way way, const Work& k, const uint32_t* row, int width, uint16_t* out, int n) {
+void mixRow(Way way, const Columns& k, const uint32_t* row, int width, uint16_t* out, int n) {
   switch (way) {
 #if defined(__x86_64__)
     case Way::Avx512: return mixRowAvx512(k, row, width, out, n);
@@ -509,8 +537,8 @@ const uint16_t* mixedRowOf(Work& k, Way way, const Pixels& src, int j, int keep)
   if (k.mixedRow[0] == j) return k.mixed[0].data();
   if (k.mixedRow[1] == j) return k.mixed[1].data();
   const int s = k.mixedRow[0] == keep ? 1 : 0;
-  mixRow(way, k, src.data + size_t(j) * size_t(src.stride), src.width, k.mixed[s].data(),
-         int(k.left.size()));
+  mixRow(way, *k.columns, src.data + size_t(j) * size_t(src.stride), src.width,
+         k.mixed[s].data(), int(k.columns->left.size()));
   k.mixedRow[s] = j;
   return k.mixed[s].data();
 }
@@ -529,13 +557,14 @@ bool sampleRows(const Pixels& src, const UprightMap& m, int x0, int y0, int x1, 
   // Source rows are read once each, over a few kilobytes, and a row's pages are new to the
   // processor's own prefetching: the rows a few target rows on are asked for ahead
   constexpr int kAhead = 3;
-  const size_t texels = size_t(k.last - k.first + 1);
+  const Columns& c = *k.columns;
+  const size_t texels = size_t(c.last - c.first + 1);
   int asked = -1;
   auto ask = [&](int row) {
     if (row == asked) return;
     asked = row;
     const char* p = reinterpret_cast<const char*>(src.data + size_t(row) * size_t(src.stride) +
-                                                  size_t(k.first));
+                                                  size_t(c.first));
     for (size_t b = 0; b < texels * 4; b += 64) __builtin_prefetch(p + b);
   };
   for (int i = 0; i < h; ++i) {
