@@ -69,7 +69,7 @@ inline uint32_t blendOne(uint32_t s, uint32_t d, Strength k, Blend blend) {
 }
 
 // the x range of a row where u = k * (x + 0.5) + u0 can lie in (-1, limit); false when none
-bool spanOf(double k, double u0, double limit, double& lo, double& hi) {
+inline bool spanOf(double k, double u0, double limit, double& lo, double& hi) {
   if (std::abs(k) < 1e-12) {
     if (u0 <= -1 || u0 >= limit) return false;
     lo = -1e9;
@@ -80,6 +80,13 @@ bool spanOf(double k, double u0, double limit, double& lo, double& hi) {
   lo = std::min(a, b);
   hi = std::max(a, b);
   return true;
+}
+
+// std::floor for |v| < 2^31, without a library call (a row's span is worked out for every row
+// of hundreds of particles a frame)
+inline int floorOf(double v) {
+  const int t = int(v);
+  return t > v ? t - 1 : t;
 }
 
 // v rounded half away from zero, inline (a library call per row segment adds up over the
@@ -842,8 +849,8 @@ void walkTilted(const double m[6], int W, int H, Pixels& dst, int x0, int y0, in
     }
     if (lo > hi) continue;
     // a pixel of slack each side; the bounds tests have the last word
-    int xs = std::max(x0, int(std::floor(std::max(lo, -1e8))) - 1);
-    int xe = std::min(x1, int(std::ceil(std::min(hi, 1e8))) + 2);
+    int xs = std::max(x0, floorOf(std::max(lo, -1e8)) - 1);
+    int xe = std::min(x1, -floorOf(-std::min(hi, 1e8)) + 2);
     if (xs < xe) spans[size_t(y - y0)] = {xs, xe};
   }
 
