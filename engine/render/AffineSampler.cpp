@@ -344,6 +344,14 @@ __attribute__((target("avx2"))) void segmentWide(const Pixels& src, const Segmen
       _mm256_maskstore_epi32(out, live, result);
   }
 }
+// The pixels of the next row, a line of each at a time, on their way while this row is
+// blended: a box's rows start where the memory's own prefetching has not guessed, and in a
+// frame the pictures are rarely all in the cache
+inline void prefetchNext(const uint32_t* in, int inStride, const uint32_t* out, int outStride) {
+  _mm_prefetch(reinterpret_cast<const char*>(in + inStride), _MM_HINT_T0);
+  _mm_prefetch(reinterpret_cast<const char*>(out + outStride), _MM_HINT_T0);
+}
+
 // one group of up to eight pixels: `s` (strength applied) blended onto the target's pixels
 BV_WIDE __m256i blendGroup(__m256i s, __m256i d, Blend blend) {
   if (blend == Blend::Add) return _mm256_adds_epu8(s, d);
@@ -376,7 +384,9 @@ __attribute__((target("avx2"))) void blendWide(const uint32_t* src, int srcStrid
   for (int y = 0; y < h; ++y) {
     const uint32_t* in = src + size_t(y) * size_t(srcStride);
     uint32_t* out = dst + size_t(y) * size_t(dstStride);
+    const bool next = y + 1 < h;
     for (int x = 0; x < whole; x += 8) {
+      if (next && x % 16 == 0) prefetchNext(in + x, srcStride, out + x, dstStride);
       __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
       if (_mm256_testz_si256(s, s)) continue;
       s = prepare(s);
@@ -407,7 +417,10 @@ __attribute__((target("avx2"))) void fillWide(uint32_t colour, uint32_t* dst, in
   const __m256i tail = _mm256_cmpgt_epi32(_mm256_set1_epi32(w - whole), lane);
   for (int y = 0; y < h; ++y) {
     uint32_t* out = dst + size_t(y) * size_t(dstStride);
+    const bool next = !covers && y + 1 < h;
     for (int x = 0; x < whole; x += 8) {
+      if (next && x % 16 == 0)
+        _mm_prefetch(reinterpret_cast<const char*>(out + dstStride + x), _MM_HINT_T0);
       auto* o = reinterpret_cast<__m256i*>(out + x);
       _mm256_storeu_si256(o, covers ? s : blendGroup(s, _mm256_loadu_si256(o), blend));
     }
@@ -488,7 +501,11 @@ BV_512 void blendWide16(const uint32_t* src, int srcStride, uint32_t* dst, int d
   for (int y = 0; y < h; ++y) {
     const uint32_t* in = src + size_t(y) * size_t(srcStride);
     uint32_t* out = dst + size_t(y) * size_t(dstStride);
-    for (int x = 0; x < whole; x += 16) group(in + x, out + x, 0xffff);
+    const bool next = y + 1 < h;
+    for (int x = 0; x < whole; x += 16) {
+      if (next) prefetchNext(in + x, srcStride, out + x, dstStride);
+      group(in + x, out + x, 0xffff);
+    }
     if (tail) group(in + whole, out + whole, tail);
   }
 }
@@ -506,8 +523,11 @@ BV_512 void fillWide16(uint32_t colour, uint32_t* dst, int dstStride, int w, int
       if (tail) _mm512_mask_storeu_epi32(out + whole, tail, s);
       continue;
     }
-    for (int x = 0; x < whole; x += 16)
+    const bool next = y + 1 < h;
+    for (int x = 0; x < whole; x += 16) {
+      if (next) _mm_prefetch(reinterpret_cast<const char*>(out + dstStride + x), _MM_HINT_T0);
       _mm512_storeu_si512(out + x, blend16(s, _mm512_loadu_si512(out + x), blend));
+    }
     if (tail)
       _mm512_mask_storeu_epi32(out + whole, tail,
                                blend16(s, _mm512_maskz_loadu_epi32(tail, out + whole), blend));
@@ -790,7 +810,13 @@ void blendNeonRows(const uint32_t* src, int srcStride, uint32_t* dst, int dstStr
     const uint32_t* in = src + size_t(y) * size_t(srcStride);
     uint32_t* out = dst + size_t(y) * size_t(dstStride);
     int x = 0;
+    const bool next = y + 1 < h;
     for (; x + 4 <= w; x += 4) {
+      // the next row on its way, as the x86 blends have it
+      if (next && x % 16 == 0) {
+        if (!oneColour) __builtin_prefetch(in + srcStride + x);
+        __builtin_prefetch(out + dstStride + x);
+      }
       uint32x4_t s = oneColour ? colour : vld1q_u32(in + x);
       if (vmaxvq_u32(s) == 0) continue;
       if (!full) s = strengthenNeon(s, strength);
