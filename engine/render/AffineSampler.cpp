@@ -347,9 +347,9 @@ __attribute__((target("avx2"))) void segmentWide(const Pixels& src, const Segmen
 // The pixels of the next row, a line of each at a time, on their way while this row is
 // blended: a box's rows start where the memory's own prefetching has not guessed, and in a
 // frame the pictures are rarely all in the cache
-inline void prefetchNext(const uint32_t* in, int inStride, const uint32_t* out, int outStride) {
-  _mm_prefetch(reinterpret_cast<const char*>(in + inStride), _MM_HINT_T0);
-  _mm_prefetch(reinterpret_cast<const char*>(out + outStride), _MM_HINT_T0);
+inline void prefetchNext(const uint32_t* in, const uint32_t* out) {
+  _mm_prefetch(reinterpret_cast<const char*>(in), _MM_HINT_T0);
+  _mm_prefetch(reinterpret_cast<const char*>(out), _MM_HINT_T0);
 }
 
 // one group of up to eight pixels: `s` (strength applied) blended onto the target's pixels
@@ -381,23 +381,31 @@ __attribute__((target("avx2"))) void blendWide(const uint32_t* src, int srcStrid
     __m256i ag = scaleWide(_mm256_and_si256(_mm256_srli_epi32(s, 8), low), strengthAG);
     return _mm256_or_si256(rb, _mm256_slli_epi32(ag, 8));
   };
+  auto group = [&](const uint32_t* in, uint32_t* out) BV_WIDE_LAMBDA {
+    __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    if (_mm256_testz_si256(s, s)) return;
+    s = prepare(s);
+    auto* o = reinterpret_cast<__m256i*>(out);
+    if (blend == Blend::Over && _mm256_testc_si256(s, opaque)) {
+      _mm256_storeu_si256(o, s);  // all opaque: what lies below is hidden
+      return;
+    }
+    _mm256_storeu_si256(o, blendGroup(s, _mm256_loadu_si256(o), blend));
+  };
   for (int y = 0; y < h; ++y) {
     const uint32_t* in = src + size_t(y) * size_t(srcStride);
     uint32_t* out = dst + size_t(y) * size_t(dstStride);
-    const bool next = y + 1 < h;
-    for (int x = 0; x < whole; x += 8) {
-      if (next && x % 16 == 0) prefetchNext(in + x, srcStride, out + x, dstStride);
-      __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
-      if (_mm256_testz_si256(s, s)) continue;
-      s = prepare(s);
-      auto* o = reinterpret_cast<__m256i*>(out + x);
-      if (blend == Blend::Over &&
-          _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, opaque), opaque)) == -1) {
-        _mm256_storeu_si256(o, s);  // all opaque: what lies below is hidden
-        continue;
-      }
-      _mm256_storeu_si256(o, blendGroup(s, _mm256_loadu_si256(o), blend));
+    // the last row fetches its own pixels again rather than past the box
+    const size_t inAhead = y + 1 < h ? size_t(srcStride) : 0;
+    const size_t outAhead = y + 1 < h ? size_t(dstStride) : 0;
+    // two groups a step: one line of each row ahead
+    int x = 0;
+    for (; x + 16 <= whole; x += 16) {
+      prefetchNext(in + x + inAhead, out + x + outAhead);
+      group(in + x, out + x);
+      group(in + x + 8, out + x + 8);
     }
+    if (x < whole) group(in + x, out + x);
     if (whole < w) {
       int* o = reinterpret_cast<int*>(out + whole);
       __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(in + whole), tail);
@@ -417,10 +425,7 @@ __attribute__((target("avx2"))) void fillWide(uint32_t colour, uint32_t* dst, in
   const __m256i tail = _mm256_cmpgt_epi32(_mm256_set1_epi32(w - whole), lane);
   for (int y = 0; y < h; ++y) {
     uint32_t* out = dst + size_t(y) * size_t(dstStride);
-    const bool next = !covers && y + 1 < h;
     for (int x = 0; x < whole; x += 8) {
-      if (next && x % 16 == 0)
-        _mm_prefetch(reinterpret_cast<const char*>(out + dstStride + x), _MM_HINT_T0);
       auto* o = reinterpret_cast<__m256i*>(out + x);
       _mm256_storeu_si256(o, covers ? s : blendGroup(s, _mm256_loadu_si256(o), blend));
     }
@@ -501,9 +506,10 @@ BV_512 void blendWide16(const uint32_t* src, int srcStride, uint32_t* dst, int d
   for (int y = 0; y < h; ++y) {
     const uint32_t* in = src + size_t(y) * size_t(srcStride);
     uint32_t* out = dst + size_t(y) * size_t(dstStride);
-    const bool next = y + 1 < h;
+    const size_t inAhead = y + 1 < h ? size_t(srcStride) : 0;
+    const size_t outAhead = y + 1 < h ? size_t(dstStride) : 0;
     for (int x = 0; x < whole; x += 16) {
-      if (next) prefetchNext(in + x, srcStride, out + x, dstStride);
+      prefetchNext(in + x + inAhead, out + x + outAhead);
       group(in + x, out + x, 0xffff);
     }
     if (tail) group(in + whole, out + whole, tail);
@@ -523,9 +529,9 @@ BV_512 void fillWide16(uint32_t colour, uint32_t* dst, int dstStride, int w, int
       if (tail) _mm512_mask_storeu_epi32(out + whole, tail, s);
       continue;
     }
-    const bool next = y + 1 < h;
+    const size_t ahead = y + 1 < h ? size_t(dstStride) : 0;
     for (int x = 0; x < whole; x += 16) {
-      if (next) _mm_prefetch(reinterpret_cast<const char*>(out + dstStride + x), _MM_HINT_T0);
+      _mm_prefetch(reinterpret_cast<const char*>(out + x + ahead), _MM_HINT_T0);
       _mm512_storeu_si512(out + x, blend16(s, _mm512_loadu_si512(out + x), blend));
     }
     if (tail)
@@ -810,12 +816,13 @@ void blendNeonRows(const uint32_t* src, int srcStride, uint32_t* dst, int dstStr
     const uint32_t* in = src + size_t(y) * size_t(srcStride);
     uint32_t* out = dst + size_t(y) * size_t(dstStride);
     int x = 0;
-    const bool next = y + 1 < h;
+    // the next row on its way, a line at a time, as the x86 blends have it
+    const size_t inAhead = y + 1 < h ? size_t(srcStride) : 0;
+    const size_t outAhead = y + 1 < h ? size_t(dstStride) : 0;
     for (; x + 4 <= w; x += 4) {
-      // the next row on its way, as the x86 blends have it
-      if (next && x % 16 == 0) {
-        if (!oneColour) __builtin_prefetch(in + srcStride + x);
-        __builtin_prefetch(out + dstStride + x);
+      if (x % 16 == 0) {
+        __builtin_prefetch(in + x + inAhead);
+        __builtin_prefetch(out + x + outAhead);
       }
       uint32x4_t s = oneColour ? colour : vld1q_u32(in + x);
       if (vmaxvq_u32(s) == 0) continue;
