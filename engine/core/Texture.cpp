@@ -184,6 +184,41 @@ Texture::Diagonals Texture::diagonalsOf(const uint32_t* pixels, int w, int h, in
   return d;
 }
 
+const PixelRect& Texture::opaqueInterior() const {
+  settled();
+  if (interiorVersion_ == version_) return interior_;
+  interiorVersion_ = version_;
+  interior_ = opaqueInteriorOf(pixels_.data(), stored_.width, stored_.height, stored_.width);
+  return interior_;
+}
+
+PixelRect Texture::opaqueInteriorOf(const uint32_t* pixels, int w, int h, int stride) {
+  // row by row, each column's run of opaque pixels ending on the row; the largest rectangle
+  // under that skyline, by a stack of rising heights
+  PixelRect best{0, 0, 0, 0};
+  if (w <= 0 || h <= 0) return best;
+  std::vector<int> height(size_t(w) + 1, 0);
+  std::vector<int> rising;
+  rising.reserve(size_t(w) + 1);
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* row = pixels + size_t(y) * size_t(stride);
+    for (int x = 0; x < w; ++x) height[size_t(x)] = row[x] >> 24 == 0xff ? height[size_t(x)] + 1 : 0;
+    rising.clear();
+    for (int x = 0; x <= w; ++x) {
+      const int here = height[size_t(x)];  // the extra last column is 0 and closes every run
+      while (!rising.empty() && height[size_t(rising.back())] >= here) {
+        const int tall = height[size_t(rising.back())];
+        rising.pop_back();
+        const int left = rising.empty() ? 0 : rising.back() + 1;
+        if (int64_t(tall) * (x - left) > int64_t(best.width) * best.height)
+          best = {left, y - tall + 1, x - left, tall};
+      }
+      rising.push_back(x);
+    }
+  }
+  return best;
+}
+
 uint32_t Texture::pixelAt(int x, int y) const {
   settled();
   int sx = x - stored_.x, sy = y - stored_.y;

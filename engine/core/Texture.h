@@ -114,6 +114,11 @@ class Texture : public Ref {
   const Diagonals& diagonals() const;
   // the same of any w x h premultiplied pixels, `stride` pixels a row
   static Diagonals diagonalsOf(const uint32_t* pixels, int w, int h, int stride);
+  // the largest rectangle of fully opaque pixels, in stored-part pixels (empty when there is
+  // none): what an emblem or a card hides of whatever lies below it
+  const PixelRect& opaqueInterior() const;
+  // the same of any w x h premultiplied pixels, `stride` pixels a row
+  static PixelRect opaqueInteriorOf(const uint32_t* pixels, int w, int h, int stride);
   // works out isOpaque and uniformColor for a whole picture's pixels (decoders do it as they go)
   static void analysePixels(const PixelRect& stored, int width, int height,
                             const std::vector<uint32_t>& pixels, bool& opaque, bool& uniform);
@@ -148,6 +153,8 @@ class Texture : public Ref {
   mutable bool opaque_ = false, uniform_ = false;
   mutable uint64_t diagonalsVersion_ = ~0ull;
   mutable Diagonals diagonals_;
+  mutable uint64_t interiorVersion_ = ~0ull;
+  mutable PixelRect interior_;
   std::shared_ptr<PendingPixels> pending_;
   std::vector<std::function<void()>> deferred_;
   bool broken_ = false;

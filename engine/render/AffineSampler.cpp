@@ -541,9 +541,7 @@ BV_512 void fillWide16(uint32_t colour, uint32_t* dst, int dstStride, int w, int
 }
 
 // the window of 8 rows of 16 texels at (x0, y0), rows 0-3 and 4-7
-BV_VBMI inline void loadWindow(const Coverage& c, int x0, int y0, __m512i& top, __m512i& bottom) {
-  const uint8_t* r = c.at(x0, y0);
-  const size_t S = size_t(c.stride);
+BV_VBMI inline void loadWindow(const uint8_t* r, size_t S, __m512i& top, __m512i& bottom) {
   auto row = [&](int k) BV_WIDE_LAMBDA {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(r + size_t(k) * S));
   };
@@ -558,7 +556,10 @@ BV_VBMI inline void loadWindow(const Coverage& c, int x0, int y0, __m512i& top, 
 }
 
 // A segment whose groups all read inside the border, sixteen pixels at a time: each half of
-// eight takes its neighbours out of its own window, and the sums run over all sixteen at once.
+// eight takes its neighbours out of its own window, or, where the steps are short enough for
+// all sixteen and their neighbours to fit one window (`One`), all take them out of one; the sums
+// run over all sixteen at once.
+template <bool One>
 BV_VBMI void segmentCoverageWide16(const Coverage& c, const Segment& g, Strength strength,
                                    Blend blend) {
   const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -568,31 +569,45 @@ BV_VBMI void segmentCoverageWide16(const Coverage& c, const Segment& g, Strength
   const __m512i strengthRB = _mm512_set1_epi32(strength.b | strength.r << 16);
   const __m512i strengthAG = _mm512_set1_epi32(strength.g | strength.a << 16);
   const bool full = strength.full();
-  const __m512i stepU = _mm512_mullo_epi32(lane, _mm512_set1_epi32(int32_t(g.du)));
-  const __m512i stepV = _mm512_mullo_epi32(lane, _mm512_set1_epi32(int32_t(g.dv)));
+  // the segment's fields as locals: stores through `out` could otherwise alias them
+  const int xs = g.xs, xe = g.xe;
+  const int64_t du = g.du, dv = g.dv;
+  uint32_t* const row = g.out;
+  const __m512i stepU = _mm512_mullo_epi32(lane, _mm512_set1_epi32(int32_t(du)));
+  const __m512i stepV = _mm512_mullo_epi32(lane, _mm512_set1_epi32(int32_t(dv)));
+  const __m512i groupU = _mm512_set1_epi32(int32_t(16 * du)), groupV = _mm512_set1_epi32(int32_t(16 * dv));
   constexpr __mmask16 kUpper = 0xff00;
-  for (int x = g.xs; x < g.xe; x += 16) {
-    const int n = std::min(16, g.xe - x);
-    const int64_t u0 = g.u + int64_t(x - g.xs) * g.du, v0 = g.v + int64_t(x - g.xs) * g.dv;
-    int xa, ya, xb, yb;
-    windowCorner(u0, v0, g, xa, ya);
-    windowCorner(u0 + 8 * g.du, v0 + 8 * g.dv, g, xb, yb);
+  // a window's corner is its first lane's texel, or its last one's where positions fall
+  const int64_t last = One ? 15 : 7;
+  const int64_t cornerU = du < 0 ? last * du : 0, cornerV = dv < 0 ? last * dv : 0;
+  const uint8_t* const origin = c.at(0, 0);
+  const size_t S = size_t(c.stride);
+  int64_t u = g.u, v = g.v;
+  __m512i U = _mm512_add_epi32(_mm512_set1_epi32(int32_t(u)), stepU);
+  __m512i V = _mm512_add_epi32(_mm512_set1_epi32(int32_t(v)), stepV);
+  for (int x = xs; x < xe; x += 16, u += 16 * du, v += 16 * dv, U = _mm512_add_epi32(U, groupU),
+           V = _mm512_add_epi32(V, groupV)) {
+    const int n = std::min(16, xe - x);
+    const int xa = int((u + cornerU) >> 16), ya = int((v + cornerV) >> 16);
     __m512i topA, bottomA, topB, bottomB;
-    loadWindow(c, xa, ya, topA, bottomA);
-    loadWindow(c, xb, yb, topB, bottomB);
-    const __m512i U = _mm512_add_epi32(_mm512_set1_epi32(int32_t(u0)), stepU);
-    const __m512i V = _mm512_add_epi32(_mm512_set1_epi32(int32_t(v0)), stepV);
-    const __m512i x0 = _mm512_mask_blend_epi32(kUpper, _mm512_set1_epi32(xa), _mm512_set1_epi32(xb));
-    const __m512i y0 = _mm512_mask_blend_epi32(kUpper, _mm512_set1_epi32(ya), _mm512_set1_epi32(yb));
-    const __m512i at = _mm512_add_epi32(
-        _mm512_slli_epi32(_mm512_sub_epi32(_mm512_srai_epi32(V, 16), y0), 4),
-        _mm512_sub_epi32(_mm512_srai_epi32(U, 16), x0));
+    loadWindow(origin + ptrdiff_t(ya) * ptrdiff_t(S) + xa, S, topA, bottomA);
+    __m512i corner = _mm512_set1_epi32(ya * 16 + xa);
+    if constexpr (!One) {
+      const int xb = int((u + 8 * du + cornerU) >> 16), yb = int((v + 8 * dv + cornerV) >> 16);
+      loadWindow(origin + ptrdiff_t(yb) * ptrdiff_t(S) + xb, S, topB, bottomB);
+      corner = _mm512_mask_blend_epi32(kUpper, corner, _mm512_set1_epi32(yb * 16 + xb));
+    }
+    // each lane's texel within its window, row by 16
+    const __m512i at = _mm512_sub_epi32(
+        _mm512_add_epi32(_mm512_slli_epi32(_mm512_srai_epi32(V, 16), 4), _mm512_srai_epi32(U, 16)),
+        corner);
     __m512i picks = _mm512_or_si512(at, _mm512_slli_epi32(at, 8));
     picks = _mm512_add_epi32(_mm512_or_si512(picks, _mm512_slli_epi32(picks, 16)),
                              _mm512_set1_epi32(0x11100100));
     const __mmask16 live = n == 16 ? __mmask16(0xffff) : __mmask16((1u << n) - 1);
-    __m512i q = _mm512_mask_blend_epi32(kUpper, _mm512_permutex2var_epi8(topA, picks, bottomA),
-                                        _mm512_permutex2var_epi8(topB, picks, bottomB));
+    __m512i q = _mm512_permutex2var_epi8(topA, picks, bottomA);
+    if constexpr (!One)
+      q = _mm512_mask_blend_epi32(kUpper, q, _mm512_permutex2var_epi8(topB, picks, bottomB));
     q = _mm512_maskz_mov_epi32(live, q);
     if (_mm512_test_epi32_mask(q, q) == 0) continue;
     const __m512i tl = _mm512_and_si512(q, byte), tr = _mm512_and_si512(_mm512_srli_epi32(q, 8), byte);
@@ -607,7 +622,7 @@ BV_VBMI void segmentCoverageWide16(const Coverage& c, const Segment& g, Strength
       __m512i ag = scale16(_mm512_and_si512(_mm512_srli_epi32(s, 8), low), strengthAG);
       s = _mm512_or_si512(rb, _mm512_slli_epi32(ag, 8));
     }
-    uint32_t* out = g.out + x;
+    uint32_t* out = row + x;
     if (n == 16) {
       _mm512_storeu_si512(out, blend16(s, _mm512_loadu_si512(out), blend));
     } else {
@@ -620,8 +635,12 @@ BV_VBMI void segmentCoverageWide16(const Coverage& c, const Segment& g, Strength
 // spans give do, but for steps near the longest); one by one elsewhere
 BV_VBMI void segmentCoverageWide(const Coverage& c, const Segment& g, Strength strength,
                                  Blend blend) {
-  if (segmentInside(c, g, 16)) return segmentCoverageWide16(c, g, strength, blend);
-  segmentCoveragePlain(c, g, strength, blend);
+  if (!segmentInside(c, g, 16)) return segmentCoveragePlain(c, g, strength, blend);
+  // sixteen lanes' texels span 15 steps and a neighbour, and the first may sit anywhere in its
+  // texel: three rows or columns more than fifteen steps' whole texels, at most
+  if (15 * std::abs(g.dv) < (8 - 2) * 65536 && 15 * std::abs(g.du) < (16 - 2) * 65536)
+    return segmentCoverageWide16<true>(c, g, strength, blend);
+  segmentCoverageWide16<false>(c, g, strength, blend);
 }
 #undef BV_VBMI
 #undef BV_512
@@ -1024,8 +1043,9 @@ bool coverageOf(const Pixels& src, Coverage& out) {
   out.stride = src.width + 2 * kB;
   out.channels = equal;
   out.reach = Texture::diagonalsOf(src.data, src.width, src.height, src.stride);
-  // and a window's width to spare past the last row, which a window may read beyond
-  out.alpha.assign(size_t(out.stride) * size_t(src.height + 2 * kB) + 16, 0);
+  // and a window's rows and width to spare past the last row: a window starts at its least
+  // texel and reads its whole 8 x 16 on, beyond what its lanes need
+  out.alpha.assign(size_t(out.stride) * size_t(src.height + 2 * kB + 8) + 16, 0);
   for (int y = 0; y < src.height; ++y) {
     const uint32_t* row = src.data + size_t(y) * size_t(src.stride);
     uint8_t* to = out.alpha.data() + size_t(y + kB) * size_t(out.stride) + kB;

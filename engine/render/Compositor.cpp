@@ -126,12 +126,38 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
     for (const Box& b : clear.boxes())
       pixman_fill(px, w, 32, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, 0);
   }
+  // large opaque items, last first: what they hide of earlier items is not drawn
+  std::vector<size_t> hiding;
+  for (size_t k = plans.size(); k-- > start;)
+    if ((plans[k].opaque & area).area() >= kLargeItem) hiding.push_back(k);
+  std::vector<Box> parts;
   pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, px, w * 4);
   for (size_t k = start; k < plans.size(); ++k) {
     const Plan& p = plans[k];
     if (p.kind == Plan::Kind::Nothing || (p.box & area).empty()) continue;
     const DrawItem& item = list.items[k];
-    draw(item, p, dst, px, w, h, partial ? &rects : nullptr, copyFor(item, p, w, h));
+    const std::vector<Box>* clip = partial ? &rects : nullptr;
+    Region shown;
+    bool hidden = false;
+    // small items (particles by the hundred) would spend more on the cut than it saves
+    for (size_t j : hiding) {
+      if (j <= k || p.box.area() < kLargeItem) break;
+      if ((plans[j].opaque & p.box & area).empty()) continue;
+      if (!hidden) {
+        hidden = true;
+        if (partial)
+          for (const Box& b : rects) shown.add(b & p.box);
+        else
+          shown.add(area & p.box);
+      }
+      shown.subtract(plans[j].opaque);
+    }
+    if (hidden) {
+      parts = shown.boxes();
+      if (parts.empty()) continue;
+      clip = &parts;
+    }
+    draw(item, p, dst, px, w, h, clip, copyFor(item, p, w, h));
   }
   pixman_image_unref(dst);
   forgetUnseenCopies();

@@ -92,6 +92,20 @@ Compositor::Impl::Plan Compositor::Impl::plan(const DrawItem& item, const Affine
     p.uniform = true;
     p.colour = item.color.a == 255 ? c : scaleColour(c, item.color.a);
   }
+  if (p.hides) {
+    p.opaque = p.box;
+  } else if (p.upright && p.op == PIXMAN_OP_OVER && item.color.a == 255 &&
+             p.box.area() >= kLargeItem && !tex.isRenderTarget()) {
+    // an emblem, a card: its opaque middle hides what earlier items drew there (measured once
+    // per picture: a render target, painted frame after frame, would be measured every frame)
+    const PixelRect& stored = tex.stored();
+    const PixelRect& in = tex.opaqueInterior();
+    const int x0 = std::max(in.x + stored.x, src.x), y0 = std::max(in.y + stored.y, src.y);
+    const int x1 = std::min(in.x + stored.x + in.width, src.x + src.width);
+    const int y1 = std::min(in.y + stored.y + in.height, src.y + src.height);
+    if (x0 < x1 && y0 < y1)
+      p.opaque = insideOf(m, x0 - src.x, y0 - src.y, x1 - x0, y1 - y0) & p.box;
+  }
   return p;
 }
 

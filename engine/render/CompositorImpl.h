@@ -144,6 +144,7 @@ struct Compositor::Impl {
     PixelRect src;  // pictures: the stored pixels drawn, in the full picture's coordinates
     bool upright = false, quarter = false, shift = false, tinted = false;
     bool hides = false;  // paints all of `box` opaque over what lies below
+    Box opaque;          // pixels it surely paints opaque (large items only), hiding what is below
     // solids from a picture of one colour: that colour, premultiplied, opacity applied
     bool uniform = false;
     uint32_t colour = 0;

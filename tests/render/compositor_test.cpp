@@ -287,3 +287,108 @@ TEST(Compositor, ComposeIntoTextureHasItsOriginBottomLeft) {
   EXPECT_EQ(target.pixelAt(1, 3), 0u);
   EXPECT_EQ(target.pixelAt(0, 5), 0u);
 }
+
+TEST(Texture, TheLargestOpaqueRectangleOfItsPixels) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> rows;  // 'w' opaque, 'h' half, '.' clear
+    PixelRect want;
+  };
+  const Case cases[] = {
+      {"all opaque", {"www", "www"}, {0, 0, 3, 2}},
+      {"none", {"hh.", ".hh"}, {0, 0, 0, 0}},
+      {"a half-clear ring", {"hhhhh", "hwwwh", "hwwwh", "hhhhh"}, {1, 1, 3, 2}},
+      {"an L: its longer leg", {"w....", "w....", "w....", "wwwww"}, {0, 3, 5, 1}},
+      {"a wide bar beats a tall one", {"..w..", "wwwww", "wwwww", "..w.."}, {0, 1, 5, 2}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint32_t> px;
+    for (const auto& row : c.rows)
+      for (char ch : row) px.push_back(ch == 'w' ? kWhite : ch == 'h' ? argb(128, 128, 128, 128) : 0);
+    const int w = int(c.rows[0].size()), h = int(c.rows.size());
+    EXPECT_EQ(Texture::opaqueInteriorOf(px.data(), w, h, w), c.want) << c.name;
+  }
+}
+
+TEST(Compositor, WhatAnOpaqueMiddleHidesIsLeftUndrawnWithoutChangingAPixel) {
+  // an emblem with an opaque middle and a soft rim over a turning picture, a quad and a
+  // scaled picture: drawn with the list, or drawn on its own over the rest, the same pixels
+  constexpr int kW = 220, kH = 220;
+  std::vector<uint32_t> disc(140 * 140), stripes(80 * 80);
+  for (int y = 0; y < 140; ++y)
+    for (int x = 0; x < 140; ++x) {
+      const double r = std::hypot(x + 0.5 - 70, y + 0.5 - 70);
+      const uint32_t a = r < 60 ? 255 : r < 68 ? 128 : 0;
+      disc[size_t(y) * 140 + size_t(x)] =
+          a == 0 ? 0 : argb(a, uint32_t(x * 2) * a / 255, uint32_t(y * 2) * a / 255, 90 * a / 255);
+    }
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 80; ++x)
+      stripes[size_t(y) * 80 + size_t(x)] = (x + y) / 6 % 2 ? argb(200, 200, 20, 0) : argb(90, 0, 90, 40);
+  auto emblem = Texture::fromPixels(140, 140, disc);
+  auto striped = Texture::fromPixels(80, 80, stripes);
+  auto turned = [&](float degrees) {
+    DrawItem item = itemAt(striped, 0, 0);
+    item.world = AffineTransform::translation(110, 110) *
+                 AffineTransform::rotation(float(degrees * std::numbers::pi / 180)) *
+                 AffineTransform::translation(-40, -40);
+    return item;
+  };
+  struct Case {
+    const char* name;
+    AffineTransform place;  // the emblem's, about its centre
+  };
+  const Case cases[] = {
+      {"as it is", AffineTransform::translation(40, 40)},
+      {"magnified off the grid", AffineTransform::translation(110.3f, 109.6f) *
+                                     AffineTransform::scaling(1.6875f, 1.6875f) *
+                                     AffineTransform::translation(-70, -70)},
+      {"mirrored and shrunk", AffineTransform::translation(100.5f, 120) *
+                                  AffineTransform::scaling(-0.9f, 0.97f) *
+                                  AffineTransform::translation(-70, -70)},
+      {"a quarter turn", AffineTransform::translation(111, 107) *
+                             AffineTransform::rotation(float(std::numbers::pi / 2)) *
+                             AffineTransform::scaling(1.3f, 1.2f) *
+                             AffineTransform::translation(-70, -70)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DrawItem top = itemAt(emblem, 0, 0);
+    top.world = c.place;
+    auto below = [&](float degrees) {
+      DrawList list;
+      DrawItem quad;
+      quad.quad = Rect(0, 0, 120, 70);
+      quad.world = AffineTransform::translation(50, 60);
+      quad.color = {30, 60, 200, 160};
+      list.add(quad);
+      DrawItem scaled = itemAt(striped, 0, 0);
+      scaled.world = AffineTransform::translation(20.25f, 30.5f) * AffineTransform::scaling(1.37f, 1.11f);
+      list.add(scaled);
+      list.add(turned(degrees));
+      return list;
+    };
+    auto reference = [&](float degrees) {
+      Framebuffer fb;
+      fb.resize(kW, kH);
+      Compositor().compose(below(degrees), screenView(kH), fb);
+      DrawList alone;
+      alone.add(top);
+      Compositor().compose(alone, screenView(kH), fb, false);
+      return fb.pixels;
+    };
+    // whole frames, and a second frame redrawn where the turning picture changed
+    Compositor comp;
+    Framebuffer fb;
+    fb.resize(kW, kH);
+    for (float degrees : {30.0f, 33.0f}) {
+      DrawList list = below(degrees);
+      list.add(top);
+      comp.compose(list, screenView(kH), fb);
+      const std::vector<uint32_t> want = reference(degrees);
+      size_t differ = 0;
+      for (size_t i = 0; i < want.size(); ++i) differ += fb.pixels[i] != want[i];
+      EXPECT_EQ(differ, 0u) << "pixels differ at " << degrees << " degrees";
+    }
+  }
+}
