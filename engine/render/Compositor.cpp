@@ -130,34 +130,76 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
   std::vector<size_t> hiding;
   for (size_t k = plans.size(); k-- > start;)
     if ((plans[k].opaque & area).area() >= kLargeItem) hiding.push_back(k);
-  std::vector<Box> parts;
-  pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, px, w * 4);
+  // each item's boxes to draw (in one list for all; none: all it reaches of the area), and its
+  // resampled copy (made or taken once a frame)
+  struct Drawn {
+    size_t k, first, count;
+    bool cut;
+    Scaled* copy;
+  };
+  thread_local std::vector<Drawn> drawn;
+  thread_local std::vector<Box> boxes;
+  drawn.clear();
+  boxes.clear();
+  int64_t painted = 0;
   for (size_t k = start; k < plans.size(); ++k) {
     const Plan& p = plans[k];
     if (p.kind == Plan::Kind::Nothing || (p.box & area).empty()) continue;
-    const DrawItem& item = list.items[k];
-    const std::vector<Box>* clip = partial ? &rects : nullptr;
-    Region shown;
-    bool hidden = false;
-    // small items (particles by the hundred) would spend more on the cut than it saves
-    for (size_t j : hiding) {
-      if (j <= k || p.box.area() < kLargeItem) break;
-      if ((plans[j].opaque & p.box & area).empty()) continue;
-      if (!hidden) {
-        hidden = true;
-        if (partial)
-          for (const Box& b : rects) shown.add(b & p.box);
-        else
-          shown.add(area & p.box);
+    const size_t first = boxes.size();
+    // what large opaque items later in the list hide of it; small items (particles by the
+    // hundred) would spend more on the cut than it saves
+    bool cut = false;
+    if (p.box.area() >= kLargeItem) {
+      Region shown;
+      for (size_t j : hiding) {
+        if (j <= k) break;
+        if ((plans[j].opaque & p.box & area).empty()) continue;
+        if (!cut) {
+          cut = true;
+          if (partial)
+            for (const Box& b : rects) shown.add(b & p.box);
+          else
+            shown.add(area & p.box);
+        }
+        shown.subtract(plans[j].opaque);
       }
-      shown.subtract(plans[j].opaque);
+      if (cut) {
+        for (const Box& b : shown.boxes()) boxes.push_back(b);
+        if (boxes.size() == first) continue;
+      }
     }
-    if (hidden) {
-      parts = shown.boxes();
-      if (parts.empty()) continue;
-      clip = &parts;
+    if (!partial) painted += (p.box & area).area();
+    drawn.push_back({k, first, boxes.size() - first, cut, copyFor(list.items[k], p, w, h)});
+  }
+  // a frame drawn whole whose items lie over each other several deep across much of it (a
+  // backdrop, a turning picture and a dimming layer over all of it) is drawn band by band, so
+  // that each pass finds its band still in the cache
+  constexpr int kBand = 64;
+  const bool banded = !partial && painted > 5 * area.area() / 2;
+  std::vector<Box> parts;
+  pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, px, w * 4);
+  auto drawPart = [&](const Drawn& d, const Box* rows) {
+    const Plan& p = plans[d.k];
+    const DrawItem& item = list.items[d.k];
+    if (!rows && !d.cut) return draw(item, p, dst, px, w, h, partial ? &rects : nullptr, d.copy);
+    parts.clear();
+    if (d.cut) {
+      for (size_t i = d.first; i < d.first + d.count; ++i)
+        if (!(rows ? boxes[i] & *rows : boxes[i]).empty())
+          parts.push_back(rows ? boxes[i] & *rows : boxes[i]);
+    } else {
+      parts.push_back(p.box & *rows);  // a whole frame's item, one band of it
     }
-    draw(item, p, dst, px, w, h, clip, copyFor(item, p, w, h));
+    if (!parts.empty()) draw(item, p, dst, px, w, h, &parts, d.copy);
+  };
+  if (!banded) {
+    for (const Drawn& d : drawn) drawPart(d, nullptr);
+  } else {
+    for (int y0 = area.y0; y0 < area.y1; y0 += kBand) {
+      const Box rows{area.x0, y0, area.x1, std::min(area.y1, y0 + kBand)};
+      for (const Drawn& d : drawn)
+        if (!(plans[d.k].box & rows).empty()) drawPart(d, &rows);
+    }
   }
   pixman_image_unref(dst);
   forgetUnseenCopies();

@@ -392,3 +392,46 @@ TEST(Compositor, WhatAnOpaqueMiddleHidesIsLeftUndrawnWithoutChangingAPixel) {
     }
   }
 }
+
+TEST(Compositor, LayersSeveralDeepGiveThePixelsOfDrawingThemOneAtATime) {
+  // a backdrop, a large turning picture and a dimming layer over all of a tall frame (drawn in
+  // bands of rows), against each item drawn on its own over what the ones before it left
+  constexpr int kW = 150, kH = 300;
+  std::vector<uint32_t> stripes(60 * 60);
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 60; ++x)
+      stripes[size_t(y) * 60 + size_t(x)] =
+          (x / 5 + y / 7) % 3 == 0 ? argb(255, 250, 120, 30) : argb(255, 20, 90, 200);
+  auto opaque = Texture::fromPixels(60, 60, stripes);
+  for (uint32_t& p : stripes) p = (p & 0xff) > 100 ? argb(120, 60, 10, 120) : 0;
+  auto soft = Texture::fromPixels(60, 60, stripes);
+  DrawList list;
+  DrawItem backdrop = itemAt(opaque, 0, 0);
+  backdrop.world = AffineTransform::scaling(2.6f, 5.1f);
+  list.add(backdrop);
+  DrawItem turning = itemAt(soft, 0, 0);
+  turning.world = AffineTransform::translation(75.5f, 151.2f) *
+                  AffineTransform::rotation(0.35f) * AffineTransform::scaling(4.2f, 4.2f) *
+                  AffineTransform::translation(-30, -30);
+  list.add(turning);
+  DrawItem dim;
+  dim.quad = Rect(0, 0, kW, kH);
+  dim.color = {0, 0, 0, 150};
+  list.add(dim);
+  DrawItem small = itemAt(soft, 10, 200);
+  list.add(small);
+
+  Framebuffer whole;
+  whole.resize(kW, kH);
+  Compositor().compose(list, screenView(kH), whole);
+  Framebuffer one;
+  one.resize(kW, kH);
+  for (size_t i = 0; i < list.items.size(); ++i) {
+    DrawList alone;
+    alone.add(list.items[i]);
+    Compositor().compose(alone, screenView(kH), one, i > 0 ? false : true);
+  }
+  size_t differ = 0;
+  for (size_t i = 0; i < one.pixels.size(); ++i) differ += whole.pixels[i] != one.pixels[i];
+  EXPECT_EQ(differ, 0u);
+}
