@@ -589,11 +589,18 @@ BV_VBMI void segmentCoverageWide16(const Coverage& c, const Segment& g, Strength
            V = _mm512_add_epi32(V, groupV)) {
     const int n = std::min(16, xe - x);
     const int xa = int((u + cornerU) >> 16), ya = int((v + cornerV) >> 16);
+    int xb = 0, yb = 0;
+    if constexpr (One) {
+      if (c.windowClear(xa, ya)) continue;
+    } else {
+      xb = int((u + 8 * du + cornerU) >> 16);
+      yb = int((v + 8 * dv + cornerV) >> 16);
+      if (c.windowClear(xa, ya) && c.windowClear(xb, yb)) continue;
+    }
     __m512i topA, bottomA, topB, bottomB;
     loadWindow(origin + ptrdiff_t(ya) * ptrdiff_t(S) + xa, S, topA, bottomA);
     __m512i corner = _mm512_set1_epi32(ya * 16 + xa);
     if constexpr (!One) {
-      const int xb = int((u + 8 * du + cornerU) >> 16), yb = int((v + 8 * dv + cornerV) >> 16);
       loadWindow(origin + ptrdiff_t(yb) * ptrdiff_t(S) + xb, S, topB, bottomB);
       corner = _mm512_mask_blend_epi32(kUpper, corner, _mm512_set1_epi32(yb * 16 + xb));
     }
@@ -786,6 +793,7 @@ void segmentCoverageNeon(const Coverage& c, const Segment& g, Strength strength,
     const int64_t u0 = g.u + int64_t(x - g.xs) * g.du, v0 = g.v + int64_t(x - g.xs) * g.dv;
     int x0, y0;
     windowCorner(u0, v0, g, x0, y0);
+    if (c.windowClear(x0, y0)) continue;
     const uint8_t* r = c.at(x0, y0);
     const uint8x16x4_t top = {{vld1q_u8(r), vld1q_u8(r + S), vld1q_u8(r + 2 * S), vld1q_u8(r + 3 * S)}};
     const uint8x16x4_t bottom = {
@@ -1017,6 +1025,37 @@ void drawTilted(const Pixels& src, const double m[6], Pixels& dst, int x0, int y
   });
 }
 
+namespace {
+
+// which windows of 8 x 16 texels hold a texel that shows: along each row, whether any of the 16
+// from each texel does; then down each column, whether any of the 8 rows from it does
+void measureWindows(Coverage& c) {
+  const int w = c.stride, h = c.height + 2 * Coverage::kBorder;
+  std::vector<uint8_t> across(size_t(w) * size_t(h));
+  for (int y = 0; y < h; ++y) {
+    const uint8_t* row = c.alpha.data() + size_t(y) * size_t(w);
+    uint8_t* to = across.data() + size_t(y) * size_t(w);
+    int last = -1 << 20;  // the last showing texel seen, from the right
+    for (int x = w - 1; x >= 0; --x) {
+      if (row[x] != 0) last = x;
+      to[x] = last - x < 16;
+    }
+  }
+  c.windowShows.assign((size_t(w) * size_t(h) + 7) / 8, 0);
+  for (int x = 0; x < w; ++x) {
+    int last = -1 << 20;
+    for (int y = h - 1; y >= 0; --y) {
+      if (across[size_t(y) * size_t(w) + size_t(x)]) last = y;
+      if (last - y < 8) {
+        const size_t i = size_t(y) * size_t(w) + size_t(x);
+        c.windowShows[i >> 3] |= uint8_t(1u << (i & 7));
+      }
+    }
+  }
+}
+
+}  // namespace
+
 bool coverageOf(const Pixels& src, Coverage& out) {
   // each colour channel equals alpha in every pixel that shows, or is zero in every one
   uint32_t equal = 0x00ffffffu, zero = 0x00ffffffu;
@@ -1051,6 +1090,7 @@ bool coverageOf(const Pixels& src, Coverage& out) {
     uint8_t* to = out.alpha.data() + size_t(y + kB) * size_t(out.stride) + kB;
     for (int x = 0; x < src.width; ++x) to[x] = uint8_t(row[x] >> 24);
   }
+  measureWindows(out);
   return true;
 }
 

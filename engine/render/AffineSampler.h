@@ -55,8 +55,16 @@ struct Coverage {
   // how far the texels that show reach along the diagonals: rows are walked only where these
   // can be reached (a turned disc leaves its rectangle's corners unvisited)
   Texture::Diagonals reach;
+  // a bit for each texel of the bordered plane: set where the window of 8 rows of 16 texels
+  // from it holds a texel that shows. A group of samples whose window is clear draws nothing,
+  // and is passed over without reading the window (the gaps between rays)
+  std::vector<uint8_t> windowShows;
   const uint8_t* at(int x, int y) const {
     return alpha.data() + size_t(y + kBorder) * size_t(stride) + size_t(x + kBorder);
+  }
+  bool windowClear(int x, int y) const {
+    const size_t i = size_t(y + kBorder) * size_t(stride) + size_t(x + kBorder);
+    return (windowShows[i >> 3] >> (i & 7) & 1) == 0;
   }
 };
 // the picture's coverage into `out`; false when some pixel is not the colour at its alpha

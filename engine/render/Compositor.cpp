@@ -55,11 +55,16 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
   std::vector<Box> rects;
   Box area = whole;
   if (incremental && !mostly) {
-    if (damage.size() <= 16) {
-      // a few boxes: merged into boxes that do not overlap
-      Region merged;
-      for (const Box& b : damage) merged.add(b);
-      rects = merged.boxes();
+    // with the leading items held aside, a redrawn part costs a copy of it and the items after
+    // them, drawn whole where they lie inside it: scattered damage (particles all over the
+    // screen) is redrawn exactly where it lies, where tiles round it would copy several times
+    // as much. Sorting its boxes into bands and copying them row by row costs about what
+    // copying a few thousand pixels does a box: on a small screen a copy of all of it is less.
+    constexpr int64_t kBoxCost = 4096;
+    const bool held = backdrop.count > 0 && int64_t(damage.size()) * kBoxCost < whole.area();
+    if (damage.size() <= 16 || held) {
+      // merged into boxes that do not overlap
+      rects = merged(damage);
     } else {
       // many scattered boxes are drawn tile by tile
       rects = tiled(damage, w, h);
@@ -70,7 +75,7 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
       target.stamp = lastStamp = nextStamp();
       return;
     }
-    if (rects.size() > 16) rects = tiled(rects, w, h);
+    if (rects.size() > 16 && !held) rects = tiled(rects, w, h);
     int64_t damaged = 0;
     area = {w, h, 0, 0};
     for (const Box& b : rects) {
@@ -80,7 +85,7 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
     }
     // drawing through many boxes costs more per pixel than drawing plainly: scattered damage
     // over much of the screen, or most of it in any shape, is drawn whole
-    if (damaged * 10 > whole.area() * (rects.size() > 16 ? 4 : 7)) {
+    if (damaged * 10 > whole.area() * (rects.size() > 16 && !held ? 4 : 7)) {
       rects.clear();
       area = whole;
     }
@@ -336,7 +341,8 @@ Compositor::MemoryUse Compositor::memoryUse() const {
   for (const auto& [key, s] : impl_->scaled) m.copies += s->pixels.capacity() * 4;
   m.backdrop = impl_->backdrop.pixels.capacity() * 4;
   m.scratch = impl_->scratch.capacity() * 4;
-  for (const auto& [texture, c] : impl_->coverages) m.coverage += c->coverage.alpha.capacity();
+  for (const auto& [texture, c] : impl_->coverages)
+    m.coverage += c->coverage.alpha.capacity() + c->coverage.windowShows.capacity();
   return m;
 }
 

@@ -3,6 +3,66 @@
 
 namespace bv {
 
+std::vector<Box> compositing::merged(const std::vector<Box>& boxes) {
+  if (boxes.size() <= 16) {
+    Region r;
+    for (const Box& b : boxes) r.add(b);
+    return r.boxes();
+  }
+  // Hundreds of boxes (particles all over the screen): swept down the target band by band, a
+  // band running between two consecutive top or bottom edges. A band holds the few boxes across
+  // its rows, kept in order from the left, so this costs about the boxes times the few that
+  // share rows, where merging them one into another costs far more.
+  thread_local std::vector<int> edges;
+  thread_local std::vector<Box> byTop, across;
+  thread_local std::vector<std::pair<int, int>> spans, above;
+  edges.clear();
+  byTop.clear();
+  across.clear();
+  above.clear();
+  for (const Box& b : boxes)
+    if (!b.empty()) {
+      byTop.push_back(b);
+      edges.push_back(b.y0);
+      edges.push_back(b.y1);
+    }
+  std::sort(edges.begin(), edges.end());
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  std::sort(byTop.begin(), byTop.end(), [](const Box& a, const Box& b) { return a.y0 < b.y0; });
+  std::vector<Box> out;
+  out.reserve(byTop.size() * 4);
+  size_t next = 0, aboveFirst = 0;
+  int aboveEnd = 0;  // where the band above ended
+  for (size_t e = 0; e + 1 < edges.size(); ++e) {
+    const int y0 = edges[e], y1 = edges[e + 1];
+    std::erase_if(across, [&](const Box& b) { return b.y1 <= y0; });
+    for (; next < byTop.size() && byTop[next].y0 <= y0; ++next) {
+      const Box& b = byTop[next];
+      across.insert(std::upper_bound(across.begin(), across.end(), b,
+                                     [](const Box& x, const Box& y) { return x.x0 < y.x0; }),
+                    b);
+    }
+    if (across.empty()) continue;
+    spans.clear();
+    for (const Box& b : across) {
+      if (!spans.empty() && b.x0 <= spans.back().second)
+        spans.back().second = std::max(spans.back().second, b.x1);
+      else
+        spans.push_back({b.x0, b.x1});
+    }
+    // the same spans right below the band above: its boxes grow down instead
+    if (aboveEnd == y0 && spans == above) {
+      for (size_t k = aboveFirst; k < out.size(); ++k) out[k].y1 = y1;
+    } else {
+      aboveFirst = out.size();
+      for (const auto& [x0, x1] : spans) out.push_back({x0, y0, x1, y1});
+      std::swap(above, spans);
+    }
+    aboveEnd = y1;
+  }
+  return out;
+}
+
 std::vector<Box> compositing::tiled(const std::vector<Box>& boxes, int w, int h) {
   constexpr int kTile = 64;
   const int cols = (w + kTile - 1) / kTile, rows = (h + kTile - 1) / kTile;

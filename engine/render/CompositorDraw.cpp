@@ -314,8 +314,12 @@ void Compositor::Impl::draw(const DrawItem& item, const Plan& p, pixman_image_t*
   thread_local std::vector<Box> parts;
   parts.clear();
   int64_t covered = 0;
-  for (const Box& c : *clip) {
-    Box b = c & p.box;
+  // the bands go down the target: only those across the item's rows are looked at (a frame of
+  // scattered particles has thousands of boxes)
+  auto from = std::partition_point(clip->begin(), clip->end(),
+                                   [&](const Box& c) { return c.y1 <= p.box.y0; });
+  for (auto c = from; c != clip->end() && c->y0 < p.box.y1; ++c) {
+    Box b = *c & p.box;
     if (b.empty()) continue;
     parts.push_back(b);
     covered += b.area();

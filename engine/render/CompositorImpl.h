@@ -252,7 +252,8 @@ struct Compositor::Impl {
   // draws inside box r, and inside `region` too when one is given (pixman paths only)
   void drawIn(const DrawItem& item, const Plan& p, pixman_image_t* dst, uint32_t* pixels, int w,
               int h, Box r, Scaled* copy, const pixman_region32_t* region = nullptr);
-  // inside the boxes of `clip` (which never overlap), or wherever it reaches
+  // inside the boxes of `clip` (which never overlap, in bands from top to bottom, as merged()
+  // and tiled() give them), or wherever it reaches
   void draw(const DrawItem& item, const Plan& p, pixman_image_t* dst, uint32_t* pixels, int w,
             int h, const std::vector<Box>* clip, Scaled* copy);
   Scaled* copyFor(const DrawItem& item, const Plan& p, int w, int h);

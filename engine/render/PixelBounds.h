@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "engine/core/Texture.h"
 #include "engine/render/PicturePlacement.h"
@@ -22,6 +23,10 @@ struct Box {
     return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
   }
 };
+
+// the union of boxes as boxes that do not overlap, in bands from top to bottom (each band's
+// boxes share their rows, left to right); in CompositorDamage.cpp
+std::vector<Box> merged(const std::vector<Box>& boxes);
 
 inline double clampD(double v) {
   return std::clamp(v, -1.0e8, 1.0e8);

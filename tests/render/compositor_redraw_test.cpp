@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include "SceneStage.h"
 #include "engine/core/Action.h"
+#include "engine/render/PixelBounds.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Sprite.h"
 
@@ -221,6 +223,126 @@ TEST(CompositorRedraw, BackgroundsKeptAsideDrawAsAFullRedrawWhateverChangesInThe
     stage.director->drawFrame(list);
     incremental.compose(list, screenView(kH, kScale), kept);
     ASSERT_EQ(differing(kept, drawnAfresh(list, screenView(kH, kScale))), 0u);
+  }
+}
+
+// Particles all over a larger screen, turning and drifting over backgrounds kept aside: the
+// frame redraws the boxes they left and reached, not the tiles round them nor the whole screen,
+// and still gives the pixels of a full redraw, while the backgrounds are mended under them.
+TEST(CompositorRedraw, ScatteredParticlesOverKeptBackgroundsRedrawOnlyWhereTheyWere) {
+  constexpr int w = 540, h = 780;
+  SceneStage stage{w, h, 1.5f};
+  stage.writePicture("sky.png", diagonals(2, 3));
+  stage.writePicture("wave1.png", {"bbbbbbbb", "b.b.b.b.", "........"});
+  stage.writePicture("wave2.png", {"........", ".b.b.b.b", "bbbbbbbb"});
+  stage.writePicture("spark.png", {".ww.", "wbbw", "wbbw", ".ww."});
+  auto sky = Sprite::create("sky.png");
+  sky->setPosition(160, 240);
+  sky->setScale(5, 3.5f);
+  stage.scene->addChild(sky);
+  auto wave = Sprite::create("wave1.png");
+  wave->setPosition(100, 300);
+  wave->setScale(8);
+  stage.scene->addChild(wave);
+  struct Drift {
+    Sprite* sprite;
+    float x, y, dx, dy;
+  };
+  std::vector<Drift> sparks;
+  // on every other corner of the 64-pixel grid, each over the four squares round it: squares
+  // round what changed would add up to most of the screen. None reaches the right-hand column
+  // of squares, where a mark shows what was redrawn.
+  for (int i = 0; i < 24; ++i) {
+    auto spark = Sprite::create("spark.png");
+    spark->setScale(2 + float(i % 4) * 0.5f);
+    spark->setOpacity(uint8_t(120 + i * 5));
+    if (i % 3 == 0) spark->setBlendFunc(BlendFunc::additive());
+    spark->runAction(repeatForever(rotateBy(0.5f + float(i % 5) * 0.3f, i % 2 ? 360 : -360)));
+    const float px = 64 + float(i % 4) * 128, py = 64 + float(i / 4) * 128;
+    sparks.push_back({spark.get(), px / 1.5f, (h - py) / 1.5f, float(i % 3) * 0.02f - 0.02f,
+                      float(i % 5) * 0.01f - 0.02f});
+    stage.scene->addChild(spark, 2);
+  }
+  Compositor incremental;
+  Framebuffer kept;
+  kept.resize(w, h);
+  const AffineTransform view = screenView(h, 1.5f);
+  const size_t corner = size_t(h - 3) * w + (w - 3);
+  int marksKept = 0;
+  for (int frame = 0; frame < 100; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    for (Drift& d : sparks) d.sprite->setPosition(d.x += d.dx, d.y += d.dy);
+    if (frame % 17 == 0) wave->setPicture(frame % 34 == 0 ? "wave2.png" : "wave1.png");
+    if (frame == 70) sparks[4].sprite->setVisible(false);
+    if (frame == 80) sparks[4].sprite->setVisible(true);
+    stage.director->step(1.0 / 60.0);
+    DrawList list;
+    stage.director->drawFrame(list);
+    // a mark where nothing changes: a frame that redraws only what changed leaves it
+    const uint32_t under = kept.pixels[corner];
+    if (frame >= 50) kept.pixels[corner] = argb(255, 1, 2, 3);
+    incremental.compose(list, view, kept);
+    if (frame >= 50) {
+      marksKept += kept.pixels[corner] == argb(255, 1, 2, 3);
+      kept.pixels[corner] = under;
+    }
+    Framebuffer fresh;
+    fresh.resize(w, h);
+    Compositor().compose(list, view, fresh);
+    ASSERT_EQ(differing(kept, fresh), 0u);
+  }
+  // the backgrounds are kept aside by then, and the particles' boxes are few for this screen
+  EXPECT_EQ(marksKept, 50);
+}
+
+// What a frame redraws is the union of the boxes that changed, as boxes that do not overlap,
+// in bands down the target: each pixel of the union in exactly one box, none outside it.
+TEST(DamageBoxes, MergeIntoTheirUnionWithoutOverlapInBandsDownTheTarget) {
+  using compositing::Box;
+  struct Case {
+    const char* name;
+    std::vector<Box> boxes;
+  };
+  std::vector<Case> cases = {
+      {"none", {}},
+      {"empty ones only", {{5, 5, 5, 9}, {3, 8, 9, 8}}},
+      {"nested", {{10, 10, 60, 60}, {20, 20, 30, 30}}},
+      {"the same twice", {{4, 4, 40, 30}, {4, 4, 40, 30}}},
+      {"edge to edge", {{0, 0, 20, 20}, {20, 0, 40, 20}, {0, 20, 40, 40}}},
+      {"side by side in one band", {{0, 10, 5, 20}, {50, 10, 60, 20}, {100, 10, 110, 20}}},
+      {"staggered", {{0, 0, 30, 30}, {10, 10, 40, 40}, {20, 20, 50, 50}, {35, 5, 45, 15}}},
+  };
+  std::mt19937 rng(11);
+  for (int n : {17, 40, 300}) {
+    // particles, old and new places overlapping, and the odd large one
+    Case c{n == 300 ? "300 at random" : "a few dozen at random", {}};
+    for (int i = 0; i < n; ++i) {
+      const int x = int(rng() % 190), y = int(rng() % 190), s = 1 + int(rng() % 25);
+      c.boxes.push_back({x, y, std::min(200, x + s), std::min(200, y + s + int(rng() % 9))});
+      if (i % 3 == 0) c.boxes.push_back({x + 2, y + 1, std::min(200, x + s + 2), std::min(200, y + s)});
+    }
+    c.boxes.push_back({0, 150, 200, 170});
+    cases.push_back(c);
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> want(200 * 200, 0), got(200 * 200, 0);
+    for (const Box& b : c.boxes)
+      for (int y = b.y0; y < b.y1; ++y)
+        for (int x = b.x0; x < b.x1; ++x) want[size_t(y) * 200 + size_t(x)] = 1;
+    const std::vector<Box> out = compositing::merged(c.boxes);
+    for (size_t k = 0; k < out.size(); ++k) {
+      const Box& b = out[k];
+      ASSERT_FALSE(b.empty());
+      for (int y = b.y0; y < b.y1; ++y)
+        for (int x = b.x0; x < b.x1; ++x) ++got[size_t(y) * 200 + size_t(x)];
+      if (k == 0) continue;
+      // the next box lies on the same rows further right, or below all rows before
+      const Box& a = out[k - 1];
+      const bool sameBand = a.y0 == b.y0 && a.y1 == b.y1 && a.x1 < b.x0;
+      EXPECT_TRUE(sameBand || b.y0 >= a.y1) << "box " << k;
+    }
+    EXPECT_EQ(got, want);
   }
 }
 

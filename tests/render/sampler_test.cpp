@@ -127,6 +127,55 @@ TEST(TiltedSampler, MatchesABilinearReferenceAndBothPathsAgree) {
   }
 }
 
+// Small pictures (particles) sample near their edges in most groups of pixels: every way of
+// sampling them gives the pixels of the one-by-one path, at the narrowest sizes the faster
+// ways take, turned every way, edges clear or repeated, over a box that starts anywhere.
+TEST(TiltedSampler, SmallPicturesDrawTheSamePixelsEveryWay) {
+  struct Size {
+    int w, h;
+  };
+  const int tw = 48, th = 48;
+  int shots = 0;
+  for (Size size : {Size{2, 2}, Size{2, 9}, Size{7, 2}, Size{5, 5}, Size{18, 30}}) {
+    // soft alpha, and a clear texel where there is room for one
+    std::vector<uint32_t> src(size_t(size.w) * size_t(size.h));
+    for (int y = 0; y < size.h; ++y)
+      for (int x = 0; x < size.w; ++x) {
+        const uint32_t a = (x == 1 && y == 1 && size.w > 2 && size.h > 2) ? 0 : 60 + (x * 53 + y * 31) % 196;
+        src[size_t(y) * size_t(size.w) + size_t(x)] = argb(a, a * uint32_t(x % 3) / 2, a / 3, a);
+      }
+    sampling::Pixels source{src.data(), size.w, size.h, size.w};
+    for (double angle = 11; angle < 360; angle += 37)
+      for (double scale : {0.6, 1.7, 4.5})
+        for (sampling::Edge edge : {sampling::Edge::Clear, sampling::Edge::Clamp}) {
+          SCOPED_TRACE(::testing::Message() << size.w << "x" << size.h << " angle " << angle
+                                            << " scale " << scale << " clamped "
+                                            << (edge == sampling::Edge::Clamp));
+          const double rad = angle * std::numbers::pi / 180, inv = 1 / scale;
+          const double a = std::cos(rad) * inv, b = -std::sin(rad) * inv, c = std::sin(rad) * inv,
+                       d = std::cos(rad) * inv;
+          // off the target's centre by a fraction, so edges fall between pixels
+          const double toSource[6] = {a, b, c, d,
+                                      size.w / 2.0 - (a * (tw / 2.0 + 0.3) + c * (th / 2.0 - 0.2)),
+                                      size.h / 2.0 - (b * (tw / 2.0 + 0.3) + d * (th / 2.0 - 0.2))};
+          const sampling::Strength strength =
+              shots % 3 == 0 ? sampling::Strength{} : sampling::Strength{200, 90, 40, 210};
+          const sampling::Blend blend = shots % 2 ? sampling::Blend::Add : sampling::Blend::Over;
+          const int x0 = shots % 5, y0 = shots % 7;
+          ++shots;
+          std::vector<uint32_t> below(size_t(tw) * th);
+          for (size_t i = 0; i < below.size(); ++i) below[i] = argb(200, uint32_t(i % 150), 60, 20);
+          std::vector<uint32_t> fast = below, plain = below;
+          sampling::Pixels fastT{fast.data(), tw, th, tw}, plainT{plain.data(), tw, th, tw};
+          sampling::drawTilted(source, toSource, fastT, x0, y0, tw, th, strength, blend, edge);
+          sampling::drawTilted(source, toSource, plainT, x0, y0, tw, th, strength, blend, edge,
+                               sampling::Path::Plain);
+          ASSERT_EQ(fast, plain);
+          EXPECT_NE(plain, below);
+        }
+  }
+}
+
 TEST(TiltedSampler, DrawsOnlyInsideItsBox) {
   const int sw = 12, sh = 12, tw = 40, th = 40;
   std::vector<uint32_t> src(size_t(sw) * sh, kWhite);
