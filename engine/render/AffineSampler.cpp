@@ -466,7 +466,6 @@ BV_512 inline __m512i blend16(__m512i s, __m512i d, Blend blend) {
   return _mm512_adds_epu8(s, _mm512_or_si512(drb, _mm512_slli_epi32(dag, 8)));
 }
 
-
 // blendWide sixteen pixels a step. The masks make a row's last group an ordinary one, and let
 // a group read and write only the target pixels its source shows in.
 BV_512 void blendWide16(const uint32_t* src, int srcStride, uint32_t* dst, int dstStride, int w,
