@@ -69,7 +69,7 @@ inline uint32_t blendOne(uint32_t s, uint32_t d, Strength k, Blend blend) {
 }
 
 // the x range of a row where u = k * (x + 0.5) + u0 can lie in (-1, limit); false when none
-bool spanOf(double k, double u0, double limit, double& lo, double& hi) {
+inline bool spanOf(double k, double u0, double limit, double& lo, double& hi) {
   if (std::abs(k) < 1e-12) {
     if (u0 <= -1 || u0 >= limit) return false;
     lo = -1e9;
@@ -80,6 +80,13 @@ bool spanOf(double k, double u0, double limit, double& lo, double& hi) {
   lo = std::min(a, b);
   hi = std::max(a, b);
   return true;
+}
+
+// std::floor for |v| < 2^31, without a library call (a row's span is worked out for every row
+// of hundreds of particles a frame)
+inline int floorOf(double v) {
+  const int t = int(v);
+  return t > v ? t - 1 : t;
 }
 
 // v rounded half away from zero, inline (a library call per row segment adds up over the
@@ -152,7 +159,7 @@ inline uint32_t spread(uint32_t a, uint32_t channels) {
 // zero, and the sums work channel by channel, so the pixels are the same
 void segmentCoveragePlain(const Coverage& c, const Segment& g, Strength strength, Blend blend) {
   const int W = c.width, H = c.height;
-  const size_t S = size_t(c.stride);
+  const size_t S = size_t(c.plane.stride);
   int64_t u = g.u, v = g.v;
   for (int x = g.xs; x < g.xe; ++x, u += g.du, v += g.dv) {
     int tx = int(u >> 16), ty = int(v >> 16);
@@ -557,8 +564,9 @@ BV_VBMI inline void loadWindow(const uint8_t* r, size_t S, __m512i& top, __m512i
 // A segment whose groups all read inside the border, sixteen pixels at a time: each half of
 // eight takes its neighbours out of its own window, or, where the steps are short enough for
 // all sixteen and their neighbours to fit one window (`One`), all take them out of one; the sums
-// run over all sixteen at once.
-template <bool One>
+// run over all sixteen at once. `Across` reads the plane of swapped rows and columns, whose
+// windows run down the picture's columns.
+template <bool One, bool Across>
 BV_VBMI void segmentCoverageWide16(const Coverage& c, const Segment& g, Strength strength,
                                    Blend blend) {
   const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
@@ -568,6 +576,7 @@ BV_VBMI void segmentCoverageWide16(const Coverage& c, const Segment& g, Strength
   const __m512i strengthRB = _mm512_set1_epi32(strength.b | strength.r << 16);
   const __m512i strengthAG = _mm512_set1_epi32(strength.g | strength.a << 16);
   const bool full = strength.full();
+  const Coverage::Plane& plane = Across ? c.across : c.plane;
   // the segment's fields as locals: stores through `out` could otherwise alias them
   const int xs = g.xs, xe = g.xe;
   const int64_t du = g.du, dv = g.dv;
@@ -576,25 +585,30 @@ BV_VBMI void segmentCoverageWide16(const Coverage& c, const Segment& g, Strength
   const __m512i stepV = _mm512_mullo_epi32(lane, _mm512_set1_epi32(int32_t(dv)));
   const __m512i groupU = _mm512_set1_epi32(int32_t(16 * du)), groupV = _mm512_set1_epi32(int32_t(16 * dv));
   constexpr __mmask16 kUpper = 0xff00;
+  // the steps along the plane's rows and down its columns
+  const int64_t across = Across ? dv : du, down = Across ? du : dv;
   // a window's corner is its first lane's texel, or its last one's where positions fall
   const int64_t last = One ? 15 : 7;
-  const int64_t cornerU = du < 0 ? last * du : 0, cornerV = dv < 0 ? last * dv : 0;
-  const uint8_t* const origin = c.at(0, 0);
-  const size_t S = size_t(c.stride);
-  int64_t u = g.u, v = g.v;
-  __m512i U = _mm512_add_epi32(_mm512_set1_epi32(int32_t(u)), stepU);
-  __m512i V = _mm512_add_epi32(_mm512_set1_epi32(int32_t(v)), stepV);
-  for (int x = xs; x < xe; x += 16, u += 16 * du, v += 16 * dv, U = _mm512_add_epi32(U, groupU),
-           V = _mm512_add_epi32(V, groupV)) {
+  const int64_t cornerX = across < 0 ? last * across : 0, cornerY = down < 0 ? last * down : 0;
+  // the four neighbours in the window, as the picture orders them: the next texel along the
+  // picture's row is the next one down the swapped plane's column
+  const __m512i neighbours = _mm512_set1_epi32(Across ? 0x11011000 : 0x11100100);
+  const uint8_t* const origin = plane.at(0, 0);
+  const size_t S = size_t(plane.stride);
+  int64_t px = Across ? g.v : g.u, py = Across ? g.u : g.v;
+  __m512i U = _mm512_add_epi32(_mm512_set1_epi32(int32_t(g.u)), stepU);
+  __m512i V = _mm512_add_epi32(_mm512_set1_epi32(int32_t(g.v)), stepV);
+  for (int x = xs; x < xe; x += 16, px += 16 * across, py += 16 * down,
+           U = _mm512_add_epi32(U, groupU), V = _mm512_add_epi32(V, groupV)) {
     const int n = std::min(16, xe - x);
-    const int xa = int((u + cornerU) >> 16), ya = int((v + cornerV) >> 16);
+    const int xa = int((px + cornerX) >> 16), ya = int((py + cornerY) >> 16);
     int xb = 0, yb = 0;
     if constexpr (One) {
-      if (c.windowClear(xa, ya)) continue;
+      if (plane.windowClear(xa, ya)) continue;
     } else {
-      xb = int((u + 8 * du + cornerU) >> 16);
-      yb = int((v + 8 * dv + cornerV) >> 16);
-      if (c.windowClear(xa, ya) && c.windowClear(xb, yb)) continue;
+      xb = int((px + 8 * across + cornerX) >> 16);
+      yb = int((py + 8 * down + cornerY) >> 16);
+      if (plane.windowClear(xa, ya) && plane.windowClear(xb, yb)) continue;
     }
     __m512i topA, bottomA, topB, bottomB;
     loadWindow(origin + ptrdiff_t(ya) * ptrdiff_t(S) + xa, S, topA, bottomA);
@@ -604,12 +618,12 @@ BV_VBMI void segmentCoverageWide16(const Coverage& c, const Segment& g, Strength
       corner = _mm512_mask_blend_epi32(kUpper, corner, _mm512_set1_epi32(yb * 16 + xb));
     }
     // each lane's texel within its window, row by 16
+    const __m512i PX = Across ? V : U, PY = Across ? U : V;
     const __m512i at = _mm512_sub_epi32(
-        _mm512_add_epi32(_mm512_slli_epi32(_mm512_srai_epi32(V, 16), 4), _mm512_srai_epi32(U, 16)),
+        _mm512_add_epi32(_mm512_slli_epi32(_mm512_srai_epi32(PY, 16), 4), _mm512_srai_epi32(PX, 16)),
         corner);
     __m512i picks = _mm512_or_si512(at, _mm512_slli_epi32(at, 8));
-    picks = _mm512_add_epi32(_mm512_or_si512(picks, _mm512_slli_epi32(picks, 16)),
-                             _mm512_set1_epi32(0x11100100));
+    picks = _mm512_add_epi32(_mm512_or_si512(picks, _mm512_slli_epi32(picks, 16)), neighbours);
     const __mmask16 live = n == 16 ? __mmask16(0xffff) : __mmask16((1u << n) - 1);
     __m512i q = _mm512_permutex2var_epi8(topA, picks, bottomA);
     if constexpr (!One)
@@ -643,10 +657,14 @@ BV_VBMI void segmentCoverageWide(const Coverage& c, const Segment& g, Strength s
                                  Blend blend) {
   if (!segmentInside(c, g, 16)) return segmentCoveragePlain(c, g, strength, blend);
   // sixteen lanes' texels span 15 steps and a neighbour, and the first may sit anywhere in its
-  // texel: three rows or columns more than fifteen steps' whole texels, at most
-  if (15 * std::abs(g.dv) < (8 - 2) * 65536 && 15 * std::abs(g.du) < (16 - 2) * 65536)
-    return segmentCoverageWide16<true>(c, g, strength, blend);
-  segmentCoverageWide16<false>(c, g, strength, blend);
+  // texel: at most three rows or columns more than fifteen steps' whole texels, so one window of
+  // 8 x 16 holds them where fifteen steps stay under six texels one way and fourteen the other
+  auto fits = [](int64_t along, int64_t down) {
+    return 15 * std::abs(down) < (8 - 2) * 65536 && 15 * std::abs(along) < (16 - 2) * 65536;
+  };
+  if (fits(g.du, g.dv)) return segmentCoverageWide16<true, false>(c, g, strength, blend);
+  if (fits(g.dv, g.du)) return segmentCoverageWide16<true, true>(c, g, strength, blend);
+  segmentCoverageWide16<false, false>(c, g, strength, blend);
 }
 #undef BV_VBMI
 #undef BV_512
@@ -782,7 +800,7 @@ void segmentNeon(const Pixels& src, const Segment& g, Strength strength, Blend b
 // pick each lane's four neighbours, the same bytes the x86 permute picks
 void segmentCoverageNeon(const Coverage& c, const Segment& g, Strength strength, Blend blend) {
   const bool full = strength.full();
-  const size_t S = size_t(c.stride);
+  const size_t S = size_t(c.plane.stride);
   const int32x4_t lane = {0, 1, 2, 3};
   const uint32x4_t keep = vdupq_n_u32(0xff000000u | c.channels), byte = vdupq_n_u32(0xff);
   const int32x4_t stepU = vdupq_n_s32(int32_t(g.du)), stepV = vdupq_n_s32(int32_t(g.dv));
@@ -792,7 +810,7 @@ void segmentCoverageNeon(const Coverage& c, const Segment& g, Strength strength,
     const int64_t u0 = g.u + int64_t(x - g.xs) * g.du, v0 = g.v + int64_t(x - g.xs) * g.dv;
     int x0, y0;
     windowCorner(u0, v0, g, x0, y0);
-    if (c.windowClear(x0, y0)) continue;
+    if (c.plane.windowClear(x0, y0)) continue;
     const uint8_t* r = c.at(x0, y0);
     const uint8x16x4_t top = {{vld1q_u8(r), vld1q_u8(r + S), vld1q_u8(r + 2 * S), vld1q_u8(r + 3 * S)}};
     const uint8x16x4_t bottom = {
@@ -956,8 +974,8 @@ void walkTilted(const double m[6], int W, int H, Pixels& dst, int x0, int y0, in
     }
     if (lo > hi) continue;
     // a pixel of slack each side; the bounds tests have the last word
-    int xs = std::max(x0, int(std::floor(std::max(lo, -1e8))) - 1);
-    int xe = std::min(x1, int(std::ceil(std::min(hi, 1e8))) + 2);
+    int xs = std::max(x0, floorOf(std::max(lo, -1e8)) - 1);
+    int xe = std::min(x1, -floorOf(-std::min(hi, 1e8)) + 2);
     if (xs < xe) spans[size_t(y - y0)] = {xs, xe};
   }
 
@@ -1028,29 +1046,44 @@ namespace {
 
 // which windows of 8 x 16 texels hold a texel that shows: along each row, whether any of the 16
 // from each texel does; then down each column, whether any of the 8 rows from it does
-void measureWindows(Coverage& c) {
-  const int w = c.stride, h = c.height + 2 * Coverage::kBorder;
-  std::vector<uint8_t> across(size_t(w) * size_t(h));
+void measureWindows(Coverage::Plane& c, int rows) {
+  const int w = c.stride, h = rows;
+  std::vector<uint8_t> along(size_t(w) * size_t(h));
   for (int y = 0; y < h; ++y) {
     const uint8_t* row = c.alpha.data() + size_t(y) * size_t(w);
-    uint8_t* to = across.data() + size_t(y) * size_t(w);
+    uint8_t* to = along.data() + size_t(y) * size_t(w);
     int last = -1 << 20;  // the last showing texel seen, from the right
     for (int x = w - 1; x >= 0; --x) {
       if (row[x] != 0) last = x;
       to[x] = last - x < 16;
     }
   }
-  c.windowShows.assign((size_t(w) * size_t(h) + 7) / 8, 0);
+  c.shows.assign((size_t(w) * size_t(h) + 7) / 8, 0);
   for (int x = 0; x < w; ++x) {
     int last = -1 << 20;
     for (int y = h - 1; y >= 0; --y) {
-      if (across[size_t(y) * size_t(w) + size_t(x)]) last = y;
+      if (along[size_t(y) * size_t(w) + size_t(x)]) last = y;
       if (last - y < 8) {
         const size_t i = size_t(y) * size_t(w) + size_t(x);
-        c.windowShows[i >> 3] |= uint8_t(1u << (i & 7));
+        c.shows[i >> 3] |= uint8_t(1u << (i & 7));
       }
     }
   }
+}
+
+// a w x h alpha with its border, read from `alphaAt(x, y)`; and a window's rows and width to
+// spare past the last row: a window starts at its least texel and reads its whole 8 x 16 on,
+// beyond what its lanes need
+template <class At>
+void makePlane(Coverage::Plane& p, int w, int h, At&& alphaAt) {
+  constexpr int kB = Coverage::kBorder;
+  p.stride = w + 2 * kB;
+  p.alpha.assign(size_t(p.stride) * size_t(h + 2 * kB + 8) + 16, 0);
+  for (int y = 0; y < h; ++y) {
+    uint8_t* to = p.alpha.data() + size_t(y + kB) * size_t(p.stride) + kB;
+    for (int x = 0; x < w; ++x) to[x] = alphaAt(x, y);
+  }
+  measureWindows(p, h + 2 * kB);
 }
 
 }  // namespace
@@ -1075,21 +1108,15 @@ bool coverageOf(const Pixels& src, Coverage& out) {
     }
   }
   if (!any || src.width >= 16384 || src.height >= 16384) return false;
-  constexpr int kB = Coverage::kBorder;
   out.width = src.width;
   out.height = src.height;
-  out.stride = src.width + 2 * kB;
   out.channels = equal;
   out.reach = Texture::diagonalsOf(src.data, src.width, src.height, src.stride);
-  // and a window's rows and width to spare past the last row: a window starts at its least
-  // texel and reads its whole 8 x 16 on, beyond what its lanes need
-  out.alpha.assign(size_t(out.stride) * size_t(src.height + 2 * kB + 8) + 16, 0);
-  for (int y = 0; y < src.height; ++y) {
-    const uint32_t* row = src.data + size_t(y) * size_t(src.stride);
-    uint8_t* to = out.alpha.data() + size_t(y + kB) * size_t(out.stride) + kB;
-    for (int x = 0; x < src.width; ++x) to[x] = uint8_t(row[x] >> 24);
-  }
-  measureWindows(out);
+  auto alpha = [&](int x, int y) {
+    return uint8_t(src.data[size_t(y) * size_t(src.stride) + size_t(x)] >> 24);
+  };
+  makePlane(out.plane, src.width, src.height, alpha);
+  makePlane(out.across, src.height, src.width, [&](int x, int y) { return alpha(y, x); });
   return true;
 }
 

@@ -49,22 +49,33 @@ struct Coverage {
   // clear texels round the picture: the neighbours of its edge, and the reads past it of a
   // segment's last group, whose lanes run on to sixteen
   static constexpr int kBorder = 32;
-  std::vector<uint8_t> alpha;
-  int width = 0, height = 0, stride = 0;
+  // the alpha of a picture with its clear border, and a bit for each of its texels: set where
+  // the window of 8 rows of 16 texels from it holds a texel that shows (a group of samples whose
+  // window is clear draws nothing, and is passed over without reading it: the gaps between rays)
+  struct Plane {
+    std::vector<uint8_t> alpha, shows;
+    int stride = 0;
+    const uint8_t* at(int x, int y) const {
+      return alpha.data() + size_t(y + kBorder) * size_t(stride) + size_t(x + kBorder);
+    }
+    bool windowClear(int x, int y) const {
+      const size_t i = size_t(y + kBorder) * size_t(stride) + size_t(x + kBorder);
+      return (shows[i >> 3] >> (i & 7) & 1) == 0;
+    }
+  };
+  // the picture's alpha, and the same with rows and columns swapped: a picture turned nearer
+  // upright than level is read down the columns of the one and along the rows of the other,
+  // whichever keeps a group of samples within one window
+  Plane plane, across;
+  int width = 0, height = 0;
   uint32_t channels = 0;  // the colour channels that equal alpha: 0x00ffffff white, 0 black
   // how far the texels that show reach along the diagonals: rows are walked only where these
   // can be reached (a turned disc leaves its rectangle's corners unvisited)
   Texture::Diagonals reach;
-  // a bit for each texel of the bordered plane: set where the window of 8 rows of 16 texels
-  // from it holds a texel that shows. A group of samples whose window is clear draws nothing,
-  // and is passed over without reading the window (the gaps between rays)
-  std::vector<uint8_t> windowShows;
-  const uint8_t* at(int x, int y) const {
-    return alpha.data() + size_t(y + kBorder) * size_t(stride) + size_t(x + kBorder);
-  }
-  bool windowClear(int x, int y) const {
-    const size_t i = size_t(y + kBorder) * size_t(stride) + size_t(x + kBorder);
-    return (windowShows[i >> 3] >> (i & 7) & 1) == 0;
+  const uint8_t* at(int x, int y) const { return plane.at(x, y); }
+  size_t bytes() const {
+    return plane.alpha.capacity() + plane.shows.capacity() + across.alpha.capacity() +
+           across.shows.capacity();
   }
 };
 // the picture's coverage into `out`; false when some pixel is not the colour at its alpha

@@ -342,7 +342,7 @@ Compositor::MemoryUse Compositor::memoryUse() const {
   m.backdrop = impl_->backdrop.pixels.capacity() * 4;
   m.scratch = impl_->scratch.capacity() * 4;
   for (const auto& [texture, c] : impl_->coverages)
-    m.coverage += c->coverage.alpha.capacity() + c->coverage.windowShows.capacity();
+    m.coverage += c->coverage.bytes();
   return m;
 }
 
