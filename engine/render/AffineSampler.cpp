@@ -351,6 +351,14 @@ __attribute__((target("avx2"))) void segmentWide(const Pixels& src, const Segmen
       _mm256_maskstore_epi32(out, live, result);
   }
 }
+// The pixels of the next row, a line of each at a time, on their way while this row is
+// blended: a box's rows start where the memory's own prefetching has not guessed, and in a
+// frame the pictures are rarely all in the cache
+inline void prefetchNext(const uint32_t* in, const uint32_t* out) {
+  _mm_prefetch(reinterpret_cast<const char*>(in), _MM_HINT_T0);
+  _mm_prefetch(reinterpret_cast<const char*>(out), _MM_HINT_T0);
+}
+
 // one group of up to eight pixels: `s` (strength applied) blended onto the target's pixels
 BV_WIDE __m256i blendGroup(__m256i s, __m256i d, Blend blend) {
   if (blend == Blend::Add) return _mm256_adds_epu8(s, d);
@@ -380,21 +388,31 @@ __attribute__((target("avx2"))) void blendWide(const uint32_t* src, int srcStrid
     __m256i ag = scaleWide(_mm256_and_si256(_mm256_srli_epi32(s, 8), low), strengthAG);
     return _mm256_or_si256(rb, _mm256_slli_epi32(ag, 8));
   };
+  auto group = [&](const uint32_t* in, uint32_t* out) BV_WIDE_LAMBDA {
+    __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in));
+    if (_mm256_testz_si256(s, s)) return;
+    s = prepare(s);
+    auto* o = reinterpret_cast<__m256i*>(out);
+    if (blend == Blend::Over && _mm256_testc_si256(s, opaque)) {
+      _mm256_storeu_si256(o, s);  // all opaque: what lies below is hidden
+      return;
+    }
+    _mm256_storeu_si256(o, blendGroup(s, _mm256_loadu_si256(o), blend));
+  };
   for (int y = 0; y < h; ++y) {
     const uint32_t* in = src + size_t(y) * size_t(srcStride);
     uint32_t* out = dst + size_t(y) * size_t(dstStride);
-    for (int x = 0; x < whole; x += 8) {
-      __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + x));
-      if (_mm256_testz_si256(s, s)) continue;
-      s = prepare(s);
-      auto* o = reinterpret_cast<__m256i*>(out + x);
-      if (blend == Blend::Over &&
-          _mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(s, opaque), opaque)) == -1) {
-        _mm256_storeu_si256(o, s);  // all opaque: what lies below is hidden
-        continue;
-      }
-      _mm256_storeu_si256(o, blendGroup(s, _mm256_loadu_si256(o), blend));
+    // the last row fetches its own pixels again rather than past the box
+    const size_t inAhead = y + 1 < h ? size_t(srcStride) : 0;
+    const size_t outAhead = y + 1 < h ? size_t(dstStride) : 0;
+    // two groups a step: one line of each row ahead
+    int x = 0;
+    for (; x + 16 <= whole; x += 16) {
+      prefetchNext(in + x + inAhead, out + x + outAhead);
+      group(in + x, out + x);
+      group(in + x + 8, out + x + 8);
     }
+    if (x < whole) group(in + x, out + x);
     if (whole < w) {
       int* o = reinterpret_cast<int*>(out + whole);
       __m256i s = _mm256_maskload_epi32(reinterpret_cast<const int*>(in + whole), tail);
@@ -431,17 +449,20 @@ __attribute__((target("avx2"))) void fillWide(uint32_t colour, uint32_t* dst, in
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #define BV_VBMI __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi")))
+// the sixteen-lane sums need no more than this, so the plain blends run on more machines
+#define BV_512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+#define BV_512_LAMBDA __attribute__((target("avx2,avx512f,avx512bw,avx512vl"), always_inline))
 
 // the sums of mixWide, scaleWide and blendGroup sixteen lanes at a time
-BV_VBMI inline __m512i mix16(__m512i x, __m512i y, __m512i w) {
+BV_512 inline __m512i mix16(__m512i x, __m512i y, __m512i w) {
   return _mm512_add_epi16(x, _mm512_srai_epi16(_mm512_mullo_epi16(_mm512_sub_epi16(y, x), w),
                                                kWeightBits));
 }
-BV_VBMI inline __m512i scale16(__m512i x, __m512i a) {
+BV_512 inline __m512i scale16(__m512i x, __m512i a) {
   __m512i t = _mm512_add_epi16(_mm512_mullo_epi16(x, a), _mm512_set1_epi16(0x80));
   return _mm512_mulhi_epu16(t, _mm512_set1_epi16(0x0101));
 }
-BV_VBMI inline __m512i blend16(__m512i s, __m512i d, Blend blend) {
+BV_512 inline __m512i blend16(__m512i s, __m512i d, Blend blend) {
   if (blend == Blend::Add) return _mm512_adds_epu8(s, d);
   const __m512i low = _mm512_set1_epi32(int(kLow));
   __m512i a = _mm512_srli_epi32(s, 24);
@@ -450,6 +471,79 @@ BV_VBMI inline __m512i blend16(__m512i s, __m512i d, Blend blend) {
   __m512i drb = scale16(_mm512_and_si512(d, low), ia);
   __m512i dag = scale16(_mm512_and_si512(_mm512_srli_epi32(d, 8), low), ia);
   return _mm512_adds_epu8(s, _mm512_or_si512(drb, _mm512_slli_epi32(dag, 8)));
+}
+
+// blendWide sixteen pixels a step. The masks make a row's last group an ordinary one, and let
+// a group read and write only the target pixels its source shows in.
+BV_512 void blendWide16(const uint32_t* src, int srcStride, uint32_t* dst, int dstStride, int w,
+                        int h, Strength strength, Blend blend) {
+  const __m512i low = _mm512_set1_epi32(int(kLow));
+  const __m512i opaque = _mm512_set1_epi32(int(0xff000000u));
+  const __m512i strengthRB = _mm512_set1_epi32(strength.b | strength.r << 16);
+  const __m512i strengthAG = _mm512_set1_epi32(strength.g | strength.a << 16);
+  const bool full = strength.full();
+  // an opaque pixel over the target at full opacity is the pixel itself; a tint keeps alpha
+  const bool covers = blend == Blend::Over && strength.a == 255;
+  const int whole = w & ~15;
+  const __mmask16 tail = __mmask16((1u << (w - whole)) - 1);
+  auto group = [&](const uint32_t* in, uint32_t* out, __mmask16 live) BV_512_LAMBDA {
+    __m512i s = _mm512_maskz_loadu_epi32(live, in);
+    const __mmask16 shows = _mm512_test_epi32_mask(s, s);
+    if (shows == 0) return;
+    if (!full) {
+      __m512i rb = scale16(_mm512_and_si512(s, low), strengthRB);
+      __m512i ag = scale16(_mm512_and_si512(_mm512_srli_epi32(s, 8), low), strengthAG);
+      s = _mm512_or_si512(rb, _mm512_slli_epi32(ag, 8));
+    }
+    // masked stores cost more than plain ones on some machines: only where they are needed
+    if (covers && _mm512_mask_cmpeq_epi32_mask(shows, _mm512_and_si512(s, opaque), opaque) == live) {
+      // all opaque: what lies below is hidden
+      if (live == 0xffff)
+        _mm512_storeu_si512(out, s);
+      else
+        _mm512_mask_storeu_epi32(out, live, s);
+      return;
+    }
+    if (shows == 0xffff)
+      _mm512_storeu_si512(out, blend16(s, _mm512_loadu_si512(out), blend));
+    else
+      _mm512_mask_storeu_epi32(out, shows, blend16(s, _mm512_maskz_loadu_epi32(shows, out), blend));
+  };
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* in = src + size_t(y) * size_t(srcStride);
+    uint32_t* out = dst + size_t(y) * size_t(dstStride);
+    const size_t inAhead = y + 1 < h ? size_t(srcStride) : 0;
+    const size_t outAhead = y + 1 < h ? size_t(dstStride) : 0;
+    for (int x = 0; x < whole; x += 16) {
+      prefetchNext(in + x + inAhead, out + x + outAhead);
+      group(in + x, out + x, 0xffff);
+    }
+    if (tail) group(in + whole, out + whole, tail);
+  }
+}
+
+// fillWide sixteen pixels a step
+BV_512 void fillWide16(uint32_t colour, uint32_t* dst, int dstStride, int w, int h, Blend blend) {
+  const __m512i s = _mm512_set1_epi32(int(colour));
+  const bool covers = blend == Blend::Over && colour >> 24 == 255;
+  const int whole = w & ~15;
+  const __mmask16 tail = __mmask16((1u << (w - whole)) - 1);
+  for (int y = 0; y < h; ++y) {
+    uint32_t* out = dst + size_t(y) * size_t(dstStride);
+    if (covers) {
+      for (int x = 0; x < whole; x += 16) _mm512_storeu_si512(out + x, s);
+      if (tail) _mm512_mask_storeu_epi32(out + whole, tail, s);
+      continue;
+    }
+    const size_t ahead = y + 1 < h ? size_t(dstStride) : 0;
+    for (int x = 0; x < whole; x += 16) {
+      _mm_prefetch(reinterpret_cast<const char*>(out + x + ahead), _MM_HINT_T0);
+      _mm512_storeu_si512(out + x, blend16(s, _mm512_loadu_si512(out + x), blend));
+    }
+    if (tail)
+      _mm512_mask_storeu_epi32(out + whole, tail,
+                               blend16(s, _mm512_maskz_loadu_epi32(tail, out + whole), blend));
+  }
 }
 
 // the window of 8 rows of 16 texels at (x0, y0), rows 0-3 and 4-7
@@ -573,6 +667,8 @@ BV_VBMI void segmentCoverageWide(const Coverage& c, const Segment& g, Strength s
   segmentCoverageWide16<false, false>(c, g, strength, blend);
 }
 #undef BV_VBMI
+#undef BV_512
+#undef BV_512_LAMBDA
 #pragma GCC diagnostic pop
 
 #undef BV_WIDE
@@ -580,6 +676,13 @@ BV_VBMI void segmentCoverageWide(const Coverage& c, const Segment& g, Strength s
 
 bool wideSupported() {
   static const bool supported = __builtin_cpu_supports("avx2");
+  return supported;
+}
+
+bool blend16Supported() {
+  static const bool supported =
+      __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+      __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
   return supported;
 }
 
@@ -757,7 +860,14 @@ void blendNeonRows(const uint32_t* src, int srcStride, uint32_t* dst, int dstStr
     const uint32_t* in = src + size_t(y) * size_t(srcStride);
     uint32_t* out = dst + size_t(y) * size_t(dstStride);
     int x = 0;
+    // the next row on its way, a line at a time, as the x86 blends have it
+    const size_t inAhead = y + 1 < h ? size_t(srcStride) : 0;
+    const size_t outAhead = y + 1 < h ? size_t(dstStride) : 0;
     for (; x + 4 <= w; x += 4) {
+      if (x % 16 == 0) {
+        __builtin_prefetch(in + x + inAhead);
+        __builtin_prefetch(out + x + outAhead);
+      }
       uint32x4_t s = oneColour ? colour : vld1q_u32(in + x);
       if (vmaxvq_u32(s) == 0) continue;
       if (!full) s = strengthenNeon(s, strength);
@@ -789,9 +899,9 @@ void blendPlain(const uint32_t* src, int srcStride, uint32_t* dst, int dstStride
 
 bool useWide(Path path) {
 #if defined(__x86_64__)
-  return path == Path::Fastest && wideSupported();
+  return path != Path::Plain && wideSupported();
 #elif defined(__aarch64__)
-  return path == Path::Fastest;  // every 64-bit ARM processor has NEON
+  return path != Path::Plain;  // every 64-bit ARM processor has NEON
 #else
   return false;
 #endif
@@ -803,6 +913,8 @@ void blendPixels(const uint32_t* source, int sourceStride, uint32_t* target, int
                  int w, int h, Strength strength, Blend blend, Path path) {
   if (w <= 0 || h <= 0) return;
 #if defined(__x86_64__)
+  if (path == Path::Fastest && blend16Supported())
+    return blendWide16(source, sourceStride, target, targetStride, w, h, strength, blend);
   if (useWide(path))
     return blendWide(source, sourceStride, target, targetStride, w, h, strength, blend);
 #elif defined(__aarch64__)
@@ -816,6 +928,8 @@ void blendColour(uint32_t colour, uint32_t* target, int targetStride, int w, int
                  Path path) {
   if (w <= 0 || h <= 0 || colour == 0) return;
 #if defined(__x86_64__)
+  if (path == Path::Fastest && blend16Supported())
+    return fillWide16(colour, target, targetStride, w, h, blend);
   if (useWide(path)) return fillWide(colour, target, targetStride, w, h, blend);
 #elif defined(__aarch64__)
   if (useWide(path)) return blendNeonRows(&colour, 0, target, targetStride, w, h, {}, blend, true);

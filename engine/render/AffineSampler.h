@@ -29,9 +29,11 @@ struct Strength {
   uint8_t r = 255, g = 255, b = 255, a = 255;
   bool full() const { return (r & g & b & a) == 255; }
 };
-// eight pixels at a time where the processor can (AVX2), or one by one; both give the same
-// pixels, so Plain only serves to check that
-enum class Path { Fastest, Plain };
+// eight pixels at a time where the processor can (AVX2; the plain blends sixteen with
+// AVX-512), or one by one; every way gives the same pixels, so the others only serve to check
+// that. Eight: the plain blends no wider than eight lanes where wider ones are there (the
+// samplers draw it as Plain).
+enum class Path { Fastest, Eight, Plain };
 
 // `toSource` maps target pixel coordinates to source pixel coordinates (a, b, c, d, tx, ty as
 // in AffineTransform; pixel centres sit at +0.5). Draws inside target pixels [x0, x1) x [y0, y1).

@@ -450,3 +450,80 @@ TEST(PlainBlends, BothPathsAgreeWithTheBlendFormulas) {
     }
   }
 }
+
+// Every way of blending gives the plain blend's pixels exactly, whatever lies where: runs of
+// clear, opaque and translucent pixels long enough for whole groups of each kind and short
+// enough to split them, rows that start anywhere (target and source misaligned with the lanes),
+// widths round every group size, each strength and blend
+TEST(PlainBlends, EveryPathMatchesThePlainOne) {
+  enum class Runs { Clear, Opaque, Translucent, Mixed, Short };
+  auto pixelOf = [](Runs runs, int x, int y) -> uint32_t {
+    const uint32_t a = uint32_t(1 + (x * 29 + y * 7) % 254);
+    const uint32_t soft = argb(a, a * 3 / 4, a / 2, a / 5);
+    const uint32_t solid = argb(255, uint32_t(x * 5 % 256), 90, uint32_t(y * 40 % 256));
+    switch (runs) {
+      case Runs::Clear: return 0;
+      case Runs::Opaque: return solid;
+      case Runs::Translucent: return soft;
+      case Runs::Mixed: {
+        // runs of 40: whole groups of one kind, and groups cut between kinds
+        const int run = (x + y * 3) / 40 % 3;
+        return run == 0 ? 0u : run == 1 ? solid : soft;
+      }
+      case Runs::Short: {
+        const int k = (x * 7 + y) % 5;
+        return k < 2 ? 0u : k < 4 ? solid : soft;
+      }
+    }
+    return 0;
+  };
+  const sampling::Strength strengths[] = {
+      {}, {124, 124, 124, 124}, {255, 40, 0, 255}, {60, 90, 120, 150}, {0, 0, 0, 0}};
+  const int widths[] = {1, 7, 8, 9, 15, 16, 17, 31, 33, 45, 130};
+  const Runs runsOf[] = {Runs::Clear, Runs::Opaque, Runs::Translucent, Runs::Mixed, Runs::Short};
+  const int h = 3, stride = 150;
+  for (sampling::Blend blend : {sampling::Blend::Over, sampling::Blend::Add})
+    for (const sampling::Strength& k : strengths)
+      for (Runs runs : runsOf)
+        for (int w : widths)
+          for (int offset : {0, 3}) {
+            SCOPED_TRACE(::testing::Message()
+                         << "blend " << int(blend) << " strength " << int(k.r) << "," << int(k.g)
+                         << "," << int(k.b) << "," << int(k.a) << " runs " << int(runs)
+                         << " width " << w << " offset " << offset);
+            std::vector<uint32_t> src(size_t(stride) * h), below(src.size());
+            for (int y = 0; y < h; ++y)
+              for (int x = 0; x < stride; ++x) {
+                src[size_t(y * stride + x)] = pixelOf(runs, x, y);
+                below[size_t(y * stride + x)] =
+                    argb(uint32_t(120 + x % 136), uint32_t(x * 11 % 120), 77, uint32_t(y * 50));
+              }
+            // the source and target rows start at different places in their lanes
+            const uint32_t* from = src.data() + offset;
+            std::vector<uint32_t> plain = below;
+            sampling::blendPixels(from, stride, plain.data() + 1 + offset, stride, w, h, k, blend,
+                                  sampling::Path::Plain);
+            for (sampling::Path path : {sampling::Path::Fastest, sampling::Path::Eight}) {
+              std::vector<uint32_t> fast = below;
+              sampling::blendPixels(from, stride, fast.data() + 1 + offset, stride, w, h, k,
+                                    blend, path);
+              ASSERT_EQ(fast, plain) << "path " << int(path);
+            }
+          }
+  // one colour, of every kind, over rows that start anywhere
+  for (sampling::Blend blend : {sampling::Blend::Over, sampling::Blend::Add})
+    for (uint32_t colour : {kRed, argb(158, 19, 9, 16), argb(1, 1, 0, 0), 0u})
+      for (int w : widths) {
+        SCOPED_TRACE(::testing::Message() << "colour " << colour << " width " << w);
+        std::vector<uint32_t> below(size_t(stride) * h);
+        for (size_t i = 0; i < below.size(); ++i)
+          below[i] = argb(uint32_t(i % 256), uint32_t(i * 3 % 256), 40, 200);
+        std::vector<uint32_t> plain = below;
+        sampling::blendColour(colour, plain.data() + 5, stride, w, h, blend, sampling::Path::Plain);
+        for (sampling::Path path : {sampling::Path::Fastest, sampling::Path::Eight}) {
+          std::vector<uint32_t> fast = below;
+          sampling::blendColour(colour, fast.data() + 5, stride, w, h, blend, path);
+          ASSERT_EQ(fast, plain) << "path " << int(path);
+        }
+      }
+}
