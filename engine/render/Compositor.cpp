@@ -152,9 +152,11 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
     if (p.kind == Plan::Kind::Nothing || (p.box & area).empty()) continue;
     const size_t first = boxes.size();
     // what large opaque items later in the list hide of it; small items (particles by the
-    // hundred) would spend more on the cut than it saves
+    // hundred) would spend more on the cut than it saves, and so would a scaled picture
+    // resampled where it lands (its tables of columns follow the boxes it is drawn in)
+    Scaled* copy = copyFor(list.items[k], p, w, h);
     bool cut = false;
-    if (p.box.area() >= kLargeItem) {
+    if (p.box.area() >= kLargeItem && (copy || !p.scaled())) {
       Region shown;
       for (size_t j : hiding) {
         if (j <= k) break;
@@ -174,7 +176,7 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
       }
     }
     if (!partial) painted += (p.box & area).area();
-    drawn.push_back({k, first, boxes.size() - first, cut, copyFor(list.items[k], p, w, h)});
+    drawn.push_back({k, first, boxes.size() - first, cut, copy});
   }
   // a frame drawn whole whose items lie over each other several deep across much of it (a
   // backdrop, a turning picture and a dimming layer over all of it) is drawn band by band, so
