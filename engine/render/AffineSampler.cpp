@@ -15,10 +15,7 @@ namespace bv::sampling {
 
 namespace {
 
-// 7 bits of filter weight, as pixman's bilinear filter uses. Both ways of sampling below do
-// the same sums in 16-bit halves (two channels a word), so every machine draws the same pixels.
-constexpr int kWeightBits = 7;
-constexpr int kWeightOne = 1 << kWeightBits;
+// Both ways of sampling below do their sums in 16-bit halves (two channels a word).
 constexpr uint32_t kLow = 0x00ff00ffu;
 
 // (x * (128 - w) + y * w) / 128 on the two channels of each half

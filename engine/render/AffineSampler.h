@@ -14,6 +14,11 @@
 
 namespace bv::sampling {
 
+// bilinear weights of 7 bits, as pixman's filter takes them from 16.16 positions: every sampler
+// here does its sums with these, so every machine and path draws the same pixels
+constexpr int kWeightBits = 7;
+constexpr int kWeightOne = 1 << kWeightBits;
+
 struct Pixels {
   uint32_t* data;  // premultiplied ARGB32
   int width, height;

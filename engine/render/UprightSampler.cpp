@@ -16,10 +16,6 @@ namespace bv::sampling {
 
 namespace {
 
-// 7-bit weights, as pixman's bilinear filter takes them from 16.16 positions
-constexpr int kWeightBits = 7;
-constexpr int kWeightOne = 1 << kWeightBits;
-
 enum class Way { None, Plain, Avx2, Avx512, Neon };
 
 // None where only Plain is left and was not asked for: pixman samples faster than it
