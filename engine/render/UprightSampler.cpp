@@ -587,10 +587,16 @@ bool drawUpright(const Pixels& source, const UprightMap& map, Pixels& target, in
   thread_local std::vector<uint32_t> line;
   line.resize(size_t(std::max(0, x1 - x0)));
   const Path blends = path == UprightPath::Plain ? Path::Plain : Path::Fastest;
+  // the target's rows were written long before (the picture below was drawn whole first) and
+  // are read a row at a time here: the rows a few on are asked for ahead
+  constexpr int kAhead = 2;
   return sampleRows(source, map, x0, y0, x1, y1, path, [&](int i, auto&& samples) {
+    uint32_t* row = target.data + size_t(y0 + i) * size_t(target.stride) + size_t(x0);
+    if (i + kAhead < y1 - y0)
+      for (int x = 0; x < x1 - x0; x += 16)
+        __builtin_prefetch(row + size_t(kAhead) * size_t(target.stride) + size_t(x), 1);
     samples(line.data());
-    blendPixels(line.data(), 0, target.data + size_t(y0 + i) * size_t(target.stride) + size_t(x0),
-                0, x1 - x0, 1, strength, blend, blends);
+    blendPixels(line.data(), 0, row, 0, x1 - x0, 1, strength, blend, blends);
   });
 }
 
