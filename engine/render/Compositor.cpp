@@ -132,7 +132,8 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
       pixman_fill(px, w, 32, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, 0);
   }
   // large opaque items, last first: what they hide of earlier items is not drawn
-  std::vector<size_t> hiding;
+  thread_local std::vector<size_t> hiding;
+  hiding.clear();
   for (size_t k = plans.size(); k-- > start;)
     if ((plans[k].opaque & area).area() >= kLargeItem) hiding.push_back(k);
   // each item's boxes to draw (in one list for all; none: all it reaches of the area), and its
@@ -183,7 +184,7 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
   // that each pass finds its band still in the cache
   constexpr int kBand = 64;
   const bool banded = !partial && painted > 5 * area.area() / 2;
-  std::vector<Box> parts;
+  thread_local std::vector<Box> parts;
   pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, px, w * 4);
   auto drawPart = [&](const Drawn& d, const Box* rows) {
     const Plan& p = plans[d.k];

@@ -136,14 +136,8 @@ inline Box centresOf(const Affine& m, double w, double h) {
 inline Box insideOf(const Affine& m, double x, double y, double w, double h) {
   constexpr double kInset = 0.1;
   if (w < 1 + 2 * kInset || h < 1 + 2 * kInset) return {};
-  double ax, ay, bx, by;
-  m.apply(x + 0.5 + kInset, y + 0.5 + kInset, ax, ay);
-  m.apply(x + w - 0.5 - kInset, y + h - 0.5 - kInset, bx, by);
-  // pixel X has its centre at X + 0.5
-  auto first = [](double lo) { return int(std::ceil(clampD(lo) - 0.5)); };
-  auto end = [](double hi) { return int(std::floor(clampD(hi) - 0.5)) + 1; };
-  return {first(std::min(ax, bx)), first(std::min(ay, by)), end(std::max(ax, bx)),
-          end(std::max(ay, by))};
+  return centresOf(m * Affine{1, 0, 0, 1, x + 0.5 + kInset, y + 0.5 + kInset}, w - 1 - 2 * kInset,
+                   h - 1 - 2 * kInset);
 }
 
 }  // namespace bv::compositing
