@@ -648,6 +648,129 @@ BV_VBMI void segmentCoverageWide16(const Coverage& c, const Segment& g, Strength
   }
 }
 
+// the pairs of texels at eight offsets (loads one by one: a gather costs more on some machines)
+BV_512 inline __m512i pairs8(const uint32_t* base, const int* at) {
+  auto two = [&](int i) BV_512_LAMBDA {
+    const __m128i first = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(base + at[i]));
+    long long second;
+    __builtin_memcpy(&second, base + at[i + 1], 8);
+    return _mm_insert_epi64(first, second, 1);
+  };
+  const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(two(0)), two(2), 1);
+  const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(two(4)), two(6), 1);
+  return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
+}
+
+// segmentWide sixteen pixels a step, with no special path at the picture's edge: each lane
+// fetches the pair of texels at its position and the pair below, both moved inside the picture
+// where the position is not (a small picture has lanes on its edge in most groups), and takes
+// its four neighbours out of them, or none where they lie outside. Masks make a segment's last
+// group an ordinary one.
+BV_512 void segmentsWide16(const Pixels& src, const Segment* segments, size_t count,
+                           Strength strength, Blend blend, Edge edge) {
+  const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m512i evens =
+      _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+  const __m512i odds = _mm512_add_epi32(evens, _mm512_set1_epi32(1));
+  const __m512i low = _mm512_set1_epi32(int(kLow));
+  const __m512i fraction = _mm512_set1_epi32(kWeightOne - 1);
+  const __m512i zero = _mm512_setzero_si512(), one = _mm512_set1_epi32(1);
+  const __m512i wLess1 = _mm512_set1_epi32(src.width - 1), hLess1 = _mm512_set1_epi32(src.height - 1);
+  const __m512i wLess2 = _mm512_set1_epi32(src.width - 2), hLess2 = _mm512_set1_epi32(src.height - 2);
+  const __m512i stride = _mm512_set1_epi32(src.stride);
+  const __m512i strengthRB = _mm512_set1_epi32(strength.b | strength.r << 16);
+  const __m512i strengthAG = _mm512_set1_epi32(strength.g | strength.a << 16);
+  const bool full = strength.full(), clear = edge == Edge::Clear;
+  const uint32_t* const top = src.data;
+  const uint32_t* const below = src.data + src.stride;
+  auto clampTo = [&](__m512i t, __m512i most) BV_512_LAMBDA {
+    return _mm512_min_epi32(_mm512_max_epi32(t, zero), most);
+  };
+  // every row of a picture steps alike
+  const __m512i laneU = _mm512_mullo_epi32(lane, _mm512_set1_epi32(int32_t(segments[0].du)));
+  const __m512i laneV = _mm512_mullo_epi32(lane, _mm512_set1_epi32(int32_t(segments[0].dv)));
+  const __m512i stepU = _mm512_set1_epi32(int32_t(segments[0].du * 16));
+  const __m512i stepV = _mm512_set1_epi32(int32_t(segments[0].dv * 16));
+  for (size_t k = 0; k < count; ++k) {
+  const Segment& g = segments[k];
+  // the segment's fields as locals: stores through `out` could otherwise alias them
+  const int xs = g.xs, xe = g.xe;
+  uint32_t* const row = g.out;
+  // 32-bit lanes hold the 16.16 positions: segments stay within a few pixels of the picture
+  __m512i U = _mm512_add_epi32(_mm512_set1_epi32(int32_t(g.u)), laneU);
+  __m512i V = _mm512_add_epi32(_mm512_set1_epi32(int32_t(g.v)), laneV);
+  for (int x = xs; x < xe; x += 16, U = _mm512_add_epi32(U, stepU), V = _mm512_add_epi32(V, stepV)) {
+    const int n = std::min(16, xe - x);
+    const __mmask16 live = n == 16 ? __mmask16(0xffff) : __mmask16((1u << n) - 1);
+    const __m512i tx = _mm512_srai_epi32(U, 16), ty = _mm512_srai_epi32(V, 16);
+    // the pairs' top left texel, inside the picture for every lane, the dead ones too
+    const __m512i cx = clampTo(tx, wLess2), cy = clampTo(ty, hLess2);
+    const __m512i at = _mm512_add_epi32(_mm512_mullo_epi32(cy, stride), cx);
+    alignas(64) int where[16];
+    _mm512_store_si512(where, at);
+    const __m512i a0 = pairs8(top, where), a1 = pairs8(top, where + 8);
+    const __m512i b0 = pairs8(below, where), b1 = pairs8(below, where + 8);
+    __m512i tl = _mm512_permutex2var_epi32(a0, evens, a1);
+    __m512i tr = _mm512_permutex2var_epi32(a0, odds, a1);
+    __m512i bl = _mm512_permutex2var_epi32(b0, evens, b1);
+    __m512i br = _mm512_permutex2var_epi32(b0, odds, b1);
+    const __mmask16 inside = _mm512_cmpeq_epi32_mask(tx, cx) & _mm512_cmpeq_epi32_mask(ty, cy);
+    if ((inside & live) != live) {
+      // on the picture's edge: each neighbour is the pair's texel its clamped position names,
+      // transparent where the position lies outside the picture (Edge::Clear)
+      const __m512i tx1 = _mm512_add_epi32(tx, one), ty1 = _mm512_add_epi32(ty, one);
+      const __m512i x0 = clampTo(tx, wLess1), x1 = clampTo(tx1, wLess1);
+      const __m512i y0 = clampTo(ty, hLess1), y1 = clampTo(ty1, hLess1);
+      const __mmask16 leftFirst = _mm512_cmpeq_epi32_mask(x0, cx);
+      const __mmask16 rightFirst = _mm512_cmpeq_epi32_mask(x1, cx);
+      const __mmask16 topFirst = _mm512_cmpeq_epi32_mask(y0, cy);
+      const __mmask16 bottomFirst = _mm512_cmpeq_epi32_mask(y1, cy);
+      const __m512i aLeft = _mm512_mask_blend_epi32(leftFirst, tr, tl);
+      const __m512i aRight = _mm512_mask_blend_epi32(rightFirst, tr, tl);
+      const __m512i bLeft = _mm512_mask_blend_epi32(leftFirst, br, bl);
+      const __m512i bRight = _mm512_mask_blend_epi32(rightFirst, br, bl);
+      tl = _mm512_mask_blend_epi32(topFirst, bLeft, aLeft);
+      tr = _mm512_mask_blend_epi32(topFirst, bRight, aRight);
+      bl = _mm512_mask_blend_epi32(bottomFirst, bLeft, aLeft);
+      br = _mm512_mask_blend_epi32(bottomFirst, bRight, aRight);
+      if (clear) {
+        const __mmask16 in0 = _mm512_cmpeq_epi32_mask(tx, x0), in1 = _mm512_cmpeq_epi32_mask(tx1, x1);
+        const __mmask16 up = _mm512_cmpeq_epi32_mask(ty, y0), down = _mm512_cmpeq_epi32_mask(ty1, y1);
+        tl = _mm512_maskz_mov_epi32(in0 & up, tl);
+        tr = _mm512_maskz_mov_epi32(in1 & up, tr);
+        bl = _mm512_maskz_mov_epi32(in0 & down, bl);
+        br = _mm512_maskz_mov_epi32(in1 & down, br);
+      }
+    }
+    const __m512i any = _mm512_or_si512(_mm512_or_si512(tl, tr), _mm512_or_si512(bl, br));
+    if (_mm512_mask_test_epi32_mask(live, any, any) == 0) continue;
+
+    // weights in both halves of each lane
+    __m512i wx = _mm512_and_si512(_mm512_srli_epi32(U, 16 - kWeightBits), fraction);
+    __m512i wy = _mm512_and_si512(_mm512_srli_epi32(V, 16 - kWeightBits), fraction);
+    wx = _mm512_or_si512(wx, _mm512_slli_epi32(wx, 16));
+    wy = _mm512_or_si512(wy, _mm512_slli_epi32(wy, 16));
+    __m512i rb = mix16(mix16(_mm512_and_si512(tl, low), _mm512_and_si512(tr, low), wx),
+                       mix16(_mm512_and_si512(bl, low), _mm512_and_si512(br, low), wx), wy);
+    __m512i ag = mix16(mix16(_mm512_and_si512(_mm512_srli_epi32(tl, 8), low),
+                             _mm512_and_si512(_mm512_srli_epi32(tr, 8), low), wx),
+                       mix16(_mm512_and_si512(_mm512_srli_epi32(bl, 8), low),
+                             _mm512_and_si512(_mm512_srli_epi32(br, 8), low), wx),
+                       wy);
+    if (!full) {
+      rb = scale16(rb, strengthRB);
+      ag = scale16(ag, strengthAG);
+    }
+    const __m512i s = _mm512_or_si512(rb, _mm512_slli_epi32(ag, 8));
+    uint32_t* out = row + x;
+    if (n == 16)
+      _mm512_storeu_si512(out, blend16(s, _mm512_loadu_si512(out), blend));
+    else
+      _mm512_mask_storeu_epi32(out, live, blend16(s, _mm512_maskz_loadu_epi32(live, out), blend));
+  }
+  }
+}
+
 // sixteen pixels a step where the whole segment reads inside the border (the segments a row's
 // spans give do, but for steps near the longest); one by one elsewhere
 BV_VBMI void segmentCoverageWide(const Coverage& c, const Segment& g, Strength strength,
@@ -1024,10 +1147,22 @@ void drawTilted(const Pixels& src, const double m[6], Pixels& dst, int x0, int y
 #if defined(__x86_64__)
   const int64_t du = fixed(m[0] * 65536.0), dv = fixed(m[1] * 65536.0);
   // 16.16 positions in 32-bit lanes: fine for any picture a game holds
-  wide = path == Path::Fastest && wideSupported() && W >= 2 && H >= 2 && W < 16384 && H < 16384 &&
+  wide = useWide(path) && W >= 2 && H >= 2 && W < 16384 && H < 16384 &&
          std::abs(du) < (1 << 20) && std::abs(dv) < (1 << 20);
+  const bool sixteen = wide && path == Path::Fastest && blend16Supported();
 #elif defined(__aarch64__)
   wide = path == Path::Fastest;
+#endif
+#if defined(__x86_64__)
+  if (sixteen) {
+    // all the rows at once: the lanes' set-up is the same for every row of the picture
+    thread_local std::vector<Segment> rows;
+    rows.clear();
+    walkTilted(m, W, H, dst, x0, y0, x1, y1, edge, nullptr,
+               [&](const Segment& g) { rows.push_back(g); });
+    if (!rows.empty()) segmentsWide16(src, rows.data(), rows.size(), strength, blend, edge);
+    return;
+  }
 #endif
   walkTilted(m, W, H, dst, x0, y0, x1, y1, edge, nullptr, [&](const Segment& g) {
 #if defined(__x86_64__)

@@ -107,11 +107,15 @@ TEST(TiltedSampler, MatchesABilinearReferenceAndBothPathsAgree) {
                           sh / 2.0 - (b * tw / 2.0 + d * th / 2.0)};
     std::vector<uint32_t> below(size_t(tw) * size_t(th));
     for (size_t i = 0; i < below.size(); ++i) below[i] = argb(255, uint32_t(i % 200), 90, 30);
-    std::vector<uint32_t> fast = below, plain = below;
-    sampling::Pixels fastTarget{fast.data(), tw, th, tw}, plainTarget{plain.data(), tw, th, tw};
+    std::vector<uint32_t> fast = below, eight = below, plain = below;
+    sampling::Pixels fastTarget{fast.data(), tw, th, tw}, eightTarget{eight.data(), tw, th, tw},
+        plainTarget{plain.data(), tw, th, tw};
     sampling::drawTilted(source, toSource, fastTarget, 0, 0, tw, th, k, shot.blend, shot.edge);
+    sampling::drawTilted(source, toSource, eightTarget, 0, 0, tw, th, k, shot.blend, shot.edge,
+                         sampling::Path::Eight);
     sampling::drawTilted(source, toSource, plainTarget, 0, 0, tw, th, k, shot.blend, shot.edge,
                          sampling::Path::Plain);
+    ASSERT_EQ(eight, plain);
     const double strength[4] = {k.b / 255.0, k.g / 255.0, k.r / 255.0, k.a / 255.0};
     int off = 0;
     for (int y = 0; y < th; ++y)
@@ -165,13 +169,18 @@ TEST(TiltedSampler, SmallPicturesDrawTheSamePixelsEveryWay) {
           ++shots;
           std::vector<uint32_t> below(size_t(tw) * th);
           for (size_t i = 0; i < below.size(); ++i) below[i] = argb(200, uint32_t(i % 150), 60, 20);
-          std::vector<uint32_t> fast = below, plain = below;
-          sampling::Pixels fastT{fast.data(), tw, th, tw}, plainT{plain.data(), tw, th, tw};
-          sampling::drawTilted(source, toSource, fastT, x0, y0, tw, th, strength, blend, edge);
+          std::vector<uint32_t> plain = below;
+          sampling::Pixels plainT{plain.data(), tw, th, tw};
           sampling::drawTilted(source, toSource, plainT, x0, y0, tw, th, strength, blend, edge,
                                sampling::Path::Plain);
-          ASSERT_EQ(fast, plain);
           EXPECT_NE(plain, below);
+          for (sampling::Path path : {sampling::Path::Fastest, sampling::Path::Eight}) {
+            std::vector<uint32_t> fast = below;
+            sampling::Pixels fastT{fast.data(), tw, th, tw};
+            sampling::drawTilted(source, toSource, fastT, x0, y0, tw, th, strength, blend, edge,
+                                 path);
+            ASSERT_EQ(fast, plain) << (path == sampling::Path::Eight ? "eight lanes" : "fastest");
+          }
         }
   }
 }

@@ -1,0 +1,106 @@
+// The tilted sampler on its own, in the shape a burst of confetti hands it: 300 small pictures
+// (18 x 30, opaque but for a soft rim) magnified a little and turned every which way over a
+// 1080 x 2340 target, each drawn in its own box. Each path runs on its own: .../fastest (the
+// widest lanes the processor has), .../eight (eight lanes), .../plain. `_faded` draws them at
+// part opacity, `_add` adds them.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/render/AffineSampler.h"
+
+
+namespace {
+
+namespace sampling = bv::sampling;
+
+constexpr int kW = 1080, kH = 2340, kPieceW = 18, kPieceH = 30, kPieces = 300;
+
+std::vector<uint32_t> piece() {
+  std::vector<uint32_t> px(size_t(kPieceW) * kPieceH);
+  for (int y = 0; y < kPieceH; ++y)
+    for (int x = 0; x < kPieceW; ++x) {
+      const bool rim = x == 0 || y == 0 || x == kPieceW - 1 || y == kPieceH - 1;
+      const uint32_t a = rim ? 96 : 255;
+      const uint32_t r = a * uint32_t(200 + x) / 255, g = a * uint32_t(60 + 4 * y) / 255;
+      px[size_t(y) * kPieceW + size_t(x)] = a << 24 | r << 16 | g << 8 | a / 3;
+    }
+  return px;
+}
+
+struct Placed {
+  double toSource[6];
+  int x0, y0, x1, y1;
+};
+
+// where the pieces land: scattered, turned, on screen 1.05 to 1.7 times their size
+std::vector<Placed> scatter() {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::vector<Placed> out;
+  for (int i = 0; i < kPieces; ++i) {
+    const double angle = unit(rng) * 6.2831853, zoom = 1.05 + 0.65 * unit(rng);
+    const double cx = 40 + unit(rng) * (kW - 80), cy = 40 + unit(rng) * (kH - 80);
+    const double c = std::cos(angle) / zoom, s = std::sin(angle) / zoom;
+    Placed p;
+    // target (x, y) to source: turned back about the centre, then scaled down
+    p.toSource[0] = c;
+    p.toSource[1] = -s;
+    p.toSource[2] = s;
+    p.toSource[3] = c;
+    p.toSource[4] = kPieceW / 2.0 - c * cx - s * cy;
+    p.toSource[5] = kPieceH / 2.0 + s * cx - c * cy;
+    const double r = std::hypot(kPieceW, kPieceH) / 2 * zoom + 2;
+    p.x0 = int(cx - r);
+    p.y0 = int(cy - r);
+    p.x1 = int(cx + r) + 1;
+    p.y1 = int(cy + r) + 1;
+    out.push_back(p);
+  }
+  return out;
+}
+
+void drawPieces(benchmark::State& state, sampling::Strength strength, sampling::Blend blend,
+                sampling::Path path) {
+  std::vector<uint32_t> src = piece();
+  const sampling::Pixels source{src.data(), kPieceW, kPieceH, kPieceW};
+  std::vector<uint32_t> dst(size_t(kW) * kH, 0xff336699u);
+  sampling::Pixels target{dst.data(), kW, kH, kW};
+  const std::vector<Placed> placed = scatter();
+  for (auto _ : state) {
+    for (const Placed& p : placed)
+      sampling::drawTilted(source, p.toSource, target, p.x0, p.y0, p.x1, p.y1, strength, blend,
+                           sampling::Edge::Clear, path);
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kPieces);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  const std::pair<const char*, sampling::Path> paths[] = {{"fastest", sampling::Path::Fastest},
+                                                          {"eight", sampling::Path::Eight},
+                                                          {"plain", sampling::Path::Plain}};
+  struct Kind {
+    const char* name;
+    sampling::Strength strength;
+    sampling::Blend blend;
+  };
+  const Kind kinds[] = {{"confetti", {}, sampling::Blend::Over},
+                        {"confetti_faded", {140, 140, 140, 140}, sampling::Blend::Over},
+                        {"confetti_add", {}, sampling::Blend::Add}};
+  for (const Kind& k : kinds)
+    for (auto [name, path] : paths)
+      benchmark::RegisterBenchmark((std::string("BM_Tilted/") + k.name + "/" + name).c_str(),
+                                   drawPieces, k.strength, k.blend, path)
+          ->Unit(benchmark::kMicrosecond);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
