@@ -65,15 +65,21 @@ inline uint32_t blendOne(uint32_t s, uint32_t d, Strength k, Blend blend) {
   return addSaturated(s, scale(d, 255 - (s >> 24)));
 }
 
-// the x range of a row where u = k * (x + 0.5) + u0 can lie in (-1, limit); false when none
-inline bool spanOf(double k, double u0, double limit, double& lo, double& hi) {
-  if (std::abs(k) < 1e-12) {
+// the x range of a row where u = k * (x + 0.5) + u0 can lie in (-1, limit); false when none.
+// `step` is k and its reciprocal, worked out once for all the rows: a span is only a bound (the
+// samplers' own tests decide each pixel), so a product serves where a division costs several
+struct Step {
+  double k, inverse;
+  explicit Step(double k) : k(k), inverse(std::abs(k) < 1e-12 ? 0 : 1 / k) {}
+};
+inline bool spanOf(Step step, double u0, double limit, double& lo, double& hi) {
+  if (step.inverse == 0) {
     if (u0 <= -1 || u0 >= limit) return false;
     lo = -1e9;
     hi = 1e9;
     return true;
   }
-  double a = (-1 - u0) / k - 0.5, b = (limit - u0) / k - 0.5;
+  double a = (-1 - u0) * step.inverse - 0.5, b = (limit - u0) * step.inverse - 0.5;
   lo = std::min(a, b);
   hi = std::max(a, b);
   return true;
@@ -1072,6 +1078,7 @@ void walkTilted(const double m[6], int W, int H, Pixels& dst, int x0, int y0, in
   // kept between calls: particles come by the hundred
   thread_local std::vector<std::pair<int, int>> spans;
   spans.assign(size_t(y1 - y0), {0, 0});
+  const Step alongU(A), alongV(B), alongSum(A + B), alongDifference(A - B);
   for (int y = y0; y < y1; ++y) {
     double yc = y + 0.5;
     // sample positions with texel centres on whole numbers
@@ -1081,13 +1088,13 @@ void walkTilted(const double m[6], int W, int H, Pixels& dst, int x0, int y0, in
       continue;
     }
     double ulo, uhi, vlo, vhi;
-    if (!spanOf(A, u0, W, ulo, uhi) || !spanOf(B, v0, H, vlo, vhi)) continue;
+    if (!spanOf(alongU, u0, W, ulo, uhi) || !spanOf(alongV, v0, H, vlo, vhi)) continue;
     double lo = std::max(ulo, vlo), hi = std::min(uhi, vhi);
     if (reach) {
       // the diagonals as spans of their own: s - low - 1 within (-1, high - low - 1)
       double slo, shi, dlo, dhi;
-      if (!spanOf(A + B, u0 + v0 - reach[0] - 1, reach[1] - reach[0] - 1, slo, shi) ||
-          !spanOf(A - B, u0 - v0 - reach[2] - 1, reach[3] - reach[2] - 1, dlo, dhi))
+      if (!spanOf(alongSum, u0 + v0 - reach[0] - 1, reach[1] - reach[0] - 1, slo, shi) ||
+          !spanOf(alongDifference, u0 - v0 - reach[2] - 1, reach[3] - reach[2] - 1, dlo, dhi))
         continue;
       lo = std::max({lo, slo, dlo});
       hi = std::min({hi, shi, dhi});

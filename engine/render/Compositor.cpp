@@ -200,8 +200,23 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
     }
     if (!parts.empty()) draw(item, p, dst, px, w, h, &parts, d.copy);
   };
+  // a small item's target pixels on their way while the one before it is drawn: a frame
+  // copies back all it redraws before it draws, so by a particle's turn its pixels have often
+  // left the nearer caches
+  auto prefetchBox = [&](const Drawn& d) {
+    const Box b = plans[d.k].box & area;
+    if (b.empty() || b.area() >= kLargeItem) return;
+    for (int y = b.y0; y < b.y1; ++y) {
+      const uint32_t* row = px + size_t(y) * size_t(w);
+      for (int x = b.x0; x < b.x1; x += 16) __builtin_prefetch(row + x, 1);
+      __builtin_prefetch(row + b.x1 - 1, 1);
+    }
+  };
   if (!banded) {
-    for (const Drawn& d : drawn) drawPart(d, nullptr);
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      if (i + 1 < drawn.size()) prefetchBox(drawn[i + 1]);
+      drawPart(drawn[i], nullptr);
+    }
   } else {
     for (int y0 = area.y0; y0 < area.y1; y0 += kBand) {
       const Box rows{area.x0, y0, area.x1, std::min(area.y1, y0 + kBand)};
