@@ -244,9 +244,11 @@ BV_WIDE void columns(const uint32_t* row, const int* at, __m256i& left, __m256i&
   right = _mm256_inserti128_si256(_mm256_castsi128_si256(r0), r1, 1);
 }
 
-// eight pixels at a time: the same sums as segmentPlain, lane by lane
-__attribute__((target("avx2"))) void segmentWide(const Pixels& src, const Segment& g,
-                                                 Strength strength, Blend blend, Edge edge) {
+// eight pixels at a time: the same sums as segmentPlain, lane by lane, for all the rows of a
+// picture at once (their lanes' set-up is the same)
+__attribute__((target("avx2"))) void segmentsWide(const Pixels& src, const Segment* segments,
+                                                  size_t count, Strength strength, Blend blend,
+                                                  Edge edge) {
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i low = _mm256_set1_epi32(int(kLow));
   const __m256i wLess1 = _mm256_set1_epi32(src.width - 1);
@@ -259,13 +261,15 @@ __attribute__((target("avx2"))) void segmentWide(const Pixels& src, const Segmen
   const __m256i fraction = _mm256_set1_epi32(kWeightOne - 1);
   const uint32_t* base = src.data;
 
+  const __m256i laneU = _mm256_mullo_epi32(lane, _mm256_set1_epi32(int32_t(segments[0].du)));
+  const __m256i laneV = _mm256_mullo_epi32(lane, _mm256_set1_epi32(int32_t(segments[0].dv)));
+  const __m256i stepU = _mm256_set1_epi32(int32_t(segments[0].du * 8));
+  const __m256i stepV = _mm256_set1_epi32(int32_t(segments[0].dv * 8));
+  for (size_t k = 0; k < count; ++k) {
+  const Segment& g = segments[k];
   // 32-bit lanes hold the 16.16 positions: segments stay within a few pixels of the picture
-  __m256i U = _mm256_add_epi32(_mm256_set1_epi32(int32_t(g.u)),
-                               _mm256_mullo_epi32(lane, _mm256_set1_epi32(int32_t(g.du))));
-  __m256i V = _mm256_add_epi32(_mm256_set1_epi32(int32_t(g.v)),
-                               _mm256_mullo_epi32(lane, _mm256_set1_epi32(int32_t(g.dv))));
-  const __m256i stepU = _mm256_set1_epi32(int32_t(g.du * 8));
-  const __m256i stepV = _mm256_set1_epi32(int32_t(g.dv * 8));
+  __m256i U = _mm256_add_epi32(_mm256_set1_epi32(int32_t(g.u)), laneU);
+  __m256i V = _mm256_add_epi32(_mm256_set1_epi32(int32_t(g.v)), laneV);
   for (int x = g.xs; x < g.xe;
        x += 8, U = _mm256_add_epi32(U, stepU), V = _mm256_add_epi32(V, stepV)) {
     __m256i live = _mm256_cmpgt_epi32(_mm256_set1_epi32(g.xe - x), lane);
@@ -352,6 +356,7 @@ __attribute__((target("avx2"))) void segmentWide(const Pixels& src, const Segmen
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), result);
     else
       _mm256_maskstore_epi32(out, live, result);
+  }
   }
 }
 // The pixels of the next row, a line of each at a time, on their way while this row is
@@ -1150,35 +1155,31 @@ void drawTilted(const Pixels& src, const double m[6], Pixels& dst, int x0, int y
                 Strength strength, Blend blend, Edge edge, Path path) {
   if (!clipTo(dst, x0, y0, x1, y1) || src.width <= 0 || src.height <= 0) return;
   const int W = src.width, H = src.height;
-  bool wide = false;
 #if defined(__x86_64__)
   const int64_t du = fixed(m[0] * 65536.0), dv = fixed(m[1] * 65536.0);
   // 16.16 positions in 32-bit lanes: fine for any picture a game holds
-  wide = useWide(path) && W >= 2 && H >= 2 && W < 16384 && H < 16384 &&
-         std::abs(du) < (1 << 20) && std::abs(dv) < (1 << 20);
-  const bool sixteen = wide && path == Path::Fastest && blend16Supported();
-#elif defined(__aarch64__)
-  wide = path == Path::Fastest;
-#endif
-#if defined(__x86_64__)
-  if (sixteen) {
+  if (useWide(path) && W >= 2 && H >= 2 && W < 16384 && H < 16384 && std::abs(du) < (1 << 20) &&
+      std::abs(dv) < (1 << 20)) {
     // all the rows at once: the lanes' set-up is the same for every row of the picture
     thread_local std::vector<Segment> rows;
     rows.clear();
     walkTilted(m, W, H, dst, x0, y0, x1, y1, edge, nullptr,
                [&](const Segment& g) { rows.push_back(g); });
-    if (!rows.empty()) segmentsWide16(src, rows.data(), rows.size(), strength, blend, edge);
+    if (rows.empty()) return;
+    if (path == Path::Fastest && blend16Supported())
+      return segmentsWide16(src, rows.data(), rows.size(), strength, blend, edge);
+    return segmentsWide(src, rows.data(), rows.size(), strength, blend, edge);
+  }
+#endif
+#if defined(__aarch64__)
+  if (useWide(path)) {
+    walkTilted(m, W, H, dst, x0, y0, x1, y1, edge, nullptr,
+               [&](const Segment& g) { segmentNeon(src, g, strength, blend, edge); });
     return;
   }
 #endif
-  walkTilted(m, W, H, dst, x0, y0, x1, y1, edge, nullptr, [&](const Segment& g) {
-#if defined(__x86_64__)
-    if (wide) return segmentWide(src, g, strength, blend, edge);
-#elif defined(__aarch64__)
-    if (wide) return segmentNeon(src, g, strength, blend, edge);
-#endif
-    segmentPlain(src, g, strength, blend, edge);
-  });
+  walkTilted(m, W, H, dst, x0, y0, x1, y1, edge, nullptr,
+             [&](const Segment& g) { segmentPlain(src, g, strength, blend, edge); });
 }
 
 namespace {

@@ -284,9 +284,34 @@ size_t Compositor::Impl::backdropFor(const DrawList& list, bool incremental, boo
   auto drawLeading = [&](size_t count, const std::vector<Box>* clip) {
     pixman_image_t* dst =
         pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, backdrop.pixels.data(), w * 4);
-    for (size_t k = 0; k < count; ++k)
-      draw(list.items[k], plans[k], dst, backdrop.pixels.data(), w, h, clip,
-           copyFor(list.items[k], plans[k], w, h));
+    thread_local std::vector<Box> shown;
+    for (size_t k = 0; k < count; ++k) {
+      const Plan& p = plans[k];
+      Scaled* copy = copyFor(list.items[k], p, w, h);
+      const std::vector<Box>* parts = clip;
+      // a mended part skips what later items it holds paint opaque (an animated pool over the
+      // whole width of the sky), as a frame does; the same items only (a scaled picture
+      // resampled where it lands keeps its boxes whole, as in a frame)
+      if (clip && p.box.area() >= kLargeItem && (copy || !p.scaled())) {
+        Region left;
+        bool cut = false;
+        for (size_t j = k + 1; j < count; ++j) {
+          const Box hidden = plans[j].opaque & p.box;
+          if (plans[j].opaque.area() < kLargeItem || hidden.empty()) continue;
+          if (!cut) {
+            cut = true;
+            for (const Box& b : *clip) left.add(b & p.box);
+          }
+          left.subtract(hidden);
+        }
+        if (cut) {
+          shown = left.boxes();
+          if (shown.empty()) continue;
+          parts = &shown;
+        }
+      }
+      draw(list.items[k], p, dst, backdrop.pixels.data(), w, h, parts, copy);
+    }
     pixman_image_unref(dst);
   };
   if (backdrop.count > 0 && !backdrop.stale.empty()) {

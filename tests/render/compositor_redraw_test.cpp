@@ -170,6 +170,14 @@ TEST(CompositorRedraw, BackgroundsKeptAsideDrawAsAFullRedrawWhateverChangesInThe
   wave->setPosition(30, 40.25f);
   wave->setScale(4);
   stage.scene->addChild(wave);
+  // an opaque pool over the whole width of the sky, its picture swapped too: what it hides of
+  // the sky is left undrawn where it is mended, and must still show nowhere
+  stage.writePicture("pool1.png", {"bbbbbbbb", "gggggggg", "bbbbbbbb"});
+  stage.writePicture("pool2.png", {"gggggggg", "bbbbbbbb", "gggggggg"});
+  auto pool = Sprite::create("pool1.png");
+  pool->setPosition(32, 75.5f);
+  pool->setScale(8, 12);
+  stage.scene->addChild(pool);
   std::vector<Sprite*> leaves;
   for (int i = 0; i < 4; ++i) {
     auto leaf = Sprite::create("leaf.png");
@@ -209,6 +217,7 @@ TEST(CompositorRedraw, BackgroundsKeptAsideDrawAsAFullRedrawWhateverChangesInThe
     spark->setPosition(5 + float(frame % 50), 20 + float(frame % 30) * 0.7f);
     // the water's picture swaps now and then, as an animation between long still spells
     if (frame % 23 == 0) wave->setPicture(frame % 46 == 0 ? "wave2.png" : "wave1.png");
+    if (frame % 31 == 0) pool->setPicture(frame % 62 == 0 ? "pool2.png" : "pool1.png");
     if (frame == 70) leaves[1]->setColor({255, 100, 100});
     if (frame == 100) {
       // one taken out: every later item moves up a place
