@@ -103,6 +103,7 @@ struct Work {
   const Columns* columns = nullptr;
   std::vector<int32_t> top, bottom;  // per target row: the mixed rows it mixes
   std::vector<uint8_t> rowWeight;    // of the bottom row; 0 when the top row alone serves
+  std::vector<uint8_t> pairsNext;    // 1 where the row and the next mix as a pair (see Rows)
   std::vector<uint16_t> mixed[2];    // two source rows, their texel pairs mixed, 4 channels a pixel
   int mixedRow[2] = {-1, -1};
 };
@@ -227,12 +228,22 @@ bool prepare(Work& k, const Pixels& src, const UprightMap& m, int x0, int y0, in
   k.top.resize(size_t(h));
   k.bottom.resize(size_t(h));
   k.rowWeight.resize(size_t(h));
+  k.pairsNext.resize(size_t(h));
+  Tap before{-1, -1, 0};
   for (int i = 0; i < h; ++i) {
-    Tap t = tapOf(vFirst + int64_t(i) * m.dv, src.height);
+    const Tap t = tapOf(vFirst + int64_t(i) * m.dv, src.height);
     k.top[size_t(i)] = t.first;
     k.bottom[size_t(i)] = t.second;
     k.rowWeight[size_t(i)] = uint8_t(t.weight);
+    // both rows mix in some of the second source row, and neither one half of it (weights
+    // 0 and 64 are the multiples of 64 below 128)
+    if (i > 0)
+      k.pairsNext[size_t(i - 1)] = before.first == t.first && before.second == t.second &&
+                                   (t.weight & (kWeightOne / 2 - 1)) != 0 &&
+                                   (before.weight & (kWeightOne / 2 - 1)) != 0;
+    before = t;
   }
+  k.pairsNext[size_t(h - 1)] = 0;
   for (auto& row : k.mixed) row.resize(size_t(padded) * 4);
   k.mixedRow[0] = k.mixedRow[1] = -1;
   return true;
@@ -289,27 +300,27 @@ struct Rows {
   uint32_t* out[2];
   int count;
 };
-inline bool pairs(RowMix m) { return m.kind == RowMix::Kind::Low || m.kind == RowMix::Kind::High; }
 
-// calls f.template operator()<K0, K1, Two>() with the rows' kinds as constants
+// calls f.template operator()<K0, K1, Two>(factor0, factor1) with the rows' kinds as constants
 template <class F>
 inline void withKinds(const Rows& r, F&& f) {
   using K = RowMix::Kind;
   const RowMix m0 = rowMixOf(r.b, r.weight[0]);
   if (r.count == 1) {
     switch (m0.kind) {
-      case K::One: return f.template operator()<K::One, K::One, false>();
-      case K::Low: return f.template operator()<K::Low, K::One, false>();
-      case K::Half: return f.template operator()<K::Half, K::One, false>();
-      case K::High: return f.template operator()<K::High, K::One, false>();
+      case K::One: return f.template operator()<K::One, K::One, false>(m0.factor, 0);
+      case K::Low: return f.template operator()<K::Low, K::One, false>(m0.factor, 0);
+      case K::Half: return f.template operator()<K::Half, K::One, false>(m0.factor, 0);
+      case K::High: return f.template operator()<K::High, K::One, false>(m0.factor, 0);
     }
   }
-  const bool high1 = rowMixOf(r.b, r.weight[1]).kind == K::High;
+  const RowMix m1 = rowMixOf(r.b, r.weight[1]);
+  const bool high1 = m1.kind == K::High;
   if (m0.kind == K::Low)
-    return high1 ? f.template operator()<K::Low, K::High, true>()
-                 : f.template operator()<K::Low, K::Low, true>();
-  return high1 ? f.template operator()<K::High, K::High, true>()
-               : f.template operator()<K::High, K::Low, true>();
+    return high1 ? f.template operator()<K::Low, K::High, true>(m0.factor, m1.factor)
+                 : f.template operator()<K::Low, K::Low, true>(m0.factor, m1.factor);
+  return high1 ? f.template operator()<K::High, K::High, true>(m0.factor, m1.factor)
+               : f.template operator()<K::High, K::Low, true>(m0.factor, m1.factor);
 }
 
 #if defined(__x86_64__)
@@ -379,9 +390,8 @@ BV_AVX2_INLINE inline __m256i mixWords(__m256i a, __m256i b, __m256i factor) {
 }
 
 BV_AVX2 void mixRowsAvx2(const Rows& r, int n) {
-  withKinds(r, [&]<RowMix::Kind K0, RowMix::Kind K1, bool Two>() BV_AVX2 {
-    const __m256i f0 = _mm256_set1_epi16(rowMixOf(r.b, r.weight[0]).factor);
-    const __m256i f1 = _mm256_set1_epi16(Two ? rowMixOf(r.b, r.weight[1]).factor : 0);
+  withKinds(r, [&]<RowMix::Kind K0, RowMix::Kind K1, bool Two>(int16_t m0, int16_t m1) BV_AVX2 {
+    const __m256i f0 = _mm256_set1_epi16(m0), f1 = _mm256_set1_epi16(m1);
     // in registers: a store through the rows could alias the fields of `r` and `n`
     const uint16_t* const a = r.a;
     const uint16_t* const b = r.b;
@@ -497,9 +507,8 @@ BV_AVX512_LAMBDA inline __m512i mixWords(__m512i a, __m512i b, __m512i factor) {
 }
 
 BV_AVX512 void mixRowsAvx512(const Rows& r, int n) {
-  withKinds(r, [&]<RowMix::Kind K0, RowMix::Kind K1, bool Two>() BV_AVX512 {
-    const __m512i f0 = _mm512_set1_epi16(rowMixOf(r.b, r.weight[0]).factor);
-    const __m512i f1 = _mm512_set1_epi16(Two ? rowMixOf(r.b, r.weight[1]).factor : 0);
+  withKinds(r, [&]<RowMix::Kind K0, RowMix::Kind K1, bool Two>(int16_t m0, int16_t m1) BV_AVX512 {
+    const __m512i f0 = _mm512_set1_epi16(m0), f1 = _mm512_set1_epi16(m1);
     // in registers: a store through the rows could alias the fields of `r` and `n`
     const uint16_t* const a = r.a;
     const uint16_t* const b = r.b;
@@ -575,9 +584,7 @@ inline uint16x8_t mixWordsNeon(uint16x8_t a, uint16x8_t b, int16_t factor) {
 }
 
 void mixRowsNeon(const Rows& r, int n) {
-  withKinds(r, [&]<RowMix::Kind K0, RowMix::Kind K1, bool Two>() {
-    const int16_t f0 = rowMixOf(r.b, r.weight[0]).factor;
-    const int16_t f1 = Two ? rowMixOf(r.b, r.weight[1]).factor : 0;
+  withKinds(r, [&]<RowMix::Kind K0, RowMix::Kind K1, bool Two>(int16_t f0, int16_t f1) {
     // in registers: a store through the rows could alias the fields of `r` and `n`
     const uint16_t* const a = r.a;
     const uint16_t* const b = r.b;
@@ -674,21 +681,23 @@ bool sampleRows(const Pixels& src, const UprightMap& m, int x0, int y0, int x1, 
     for (size_t b = 0; b < texels * 4; b += 64) __builtin_prefetch(p + b);
   };
   for (int i = 0; i < h;) {
-    for (int j = i + kAhead; j < std::min(h, i + kAhead + 2); ++j) ask(k.bottom[size_t(j)]);
     const int top = k.top[size_t(i)], bottom = k.bottom[size_t(i)];
     const uint32_t w = k.rowWeight[size_t(i)];
     const uint16_t* a = mixedRowOf(k, way, src, top, w ? bottom : top);
     const uint16_t* b = w ? mixedRowOf(k, way, src, bottom, top) : a;
-    Rows rows{a, b, {w, 0}, {outFor(i), nullptr}, 1};
-    if (i + 1 < h && k.top[size_t(i + 1)] == top && k.bottom[size_t(i + 1)] == bottom &&
-        pairs(rowMixOf(b, w)) && pairs(rowMixOf(b, k.rowWeight[size_t(i + 1)]))) {
-      rows.weight[1] = k.rowWeight[size_t(i + 1)];
-      rows.out[1] = outFor(i + 1);
-      rows.count = 2;
+    if (k.pairsNext[size_t(i)]) {
+      if (i + kAhead < h) ask(k.bottom[size_t(i + kAhead)]);
+      if (i + kAhead + 1 < h) ask(k.bottom[size_t(i + kAhead + 1)]);
+      mixRows(way, {a, b, {w, k.rowWeight[size_t(i + 1)]}, {outFor(i), outFor(i + 1)}, 2}, n);
+      done(i);
+      done(i + 1);
+      i += 2;
+    } else {
+      if (i + kAhead < h) ask(k.bottom[size_t(i + kAhead)]);
+      mixRows(way, {a, b, {w, 0}, {outFor(i), nullptr}, 1}, n);
+      done(i);
+      ++i;
     }
-    mixRows(way, rows, n);
-    for (int j = 0; j < rows.count; ++j) done(i + j);
-    i += rows.count;
   }
   return true;
 }
