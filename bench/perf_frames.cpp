@@ -8,6 +8,8 @@
 //   .../drawn_vs_full each frame drawn both ways in turn, so both see the same machine: the
 //                     counters drawn_ms and full_ms are medians of one core's time per frame,
 //                     drawn_over_full their ratio (a shared machine drifts between two rows)
+//   .../drawn_vs_copy each frame drawn as the frame loop draws it and then a plain full-frame
+//                     copy, in turn: drawn_ms, copy_ms and their ratio drawn_over_copy
 // and BM_FrameCopy/<size>: the framebuffer copied once, the memory-speed floor every scene's
 // cost reads against
 #include <benchmark/benchmark.h>
@@ -136,6 +138,45 @@ void drawnVersusFull(benchmark::State& state, perf::Moment m, int w, int h) {
   note(state, r);
 }
 
+// each frame drawn as the frame loop draws it, then the framebuffer copied once, by turns: the
+// counters drawn_ms and copy_ms are medians of one core's time, drawn_over_copy their ratio,
+// read without the drift between the scene's row and the copy's
+void drawnVersusCopy(benchmark::State& state, perf::Moment m, int w, int h) {
+  const perf::Recording& r = recordingOf(m, w, h);
+  if (r.frames.empty()) {
+    state.SkipWithError("the moment could not be reached");
+    return;
+  }
+  bv::Compositor comp;
+  bv::Framebuffer fb;
+  fb.resize(r.width, r.height);
+  std::vector<uint32_t> from(size_t(r.width) * size_t(r.height), 0xff204060u), to(from.size());
+  size_t step = 0;
+  std::vector<double> drawn, copied;
+  auto drawNext = [&](bool timed) {
+    const perf::RecordedFrame& f = r.frames[pingPong(step++, r.frames.size())];
+    for (bv::Texture* t : f.touched) t->touch();
+    double t0 = threadMs();
+    comp.compose(f.list, r.view, fb);
+    if (timed) drawn.push_back(threadMs() - t0);
+    t0 = threadMs();
+    std::copy(from.begin(), from.end(), to.begin());
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+    if (timed) copied.push_back(threadMs() - t0);
+  };
+  for (size_t k = 0; k < 2 * r.frames.size(); ++k) drawNext(false);
+  for (auto _ : state) {
+    drawNext(true);
+    benchmark::DoNotOptimize(fb.pixels.data());
+  }
+  const double d = median(drawn), c = median(copied);
+  state.counters["drawn_ms"] = d;
+  state.counters["copy_ms"] = c;
+  state.counters["drawn_over_copy"] = c > 0 ? d / c : 0;
+  note(state, r);
+}
+
 void copyFrame(benchmark::State& state, int w, int h) {
   std::vector<uint32_t> from(size_t(w) * size_t(h), 0xff204060u), to(from.size(), 0);
   for (auto _ : state) {
@@ -166,6 +207,9 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark((base + suffix).c_str(), drawFrames, m, s.w, s.h, drawer)
             ->Unit(benchmark::kMillisecond);
       benchmark::RegisterBenchmark((base + "/drawn_vs_full").c_str(), drawnVersusFull, m, s.w,
+                                   s.h)
+          ->Unit(benchmark::kMillisecond);
+      benchmark::RegisterBenchmark((base + "/drawn_vs_copy").c_str(), drawnVersusCopy, m, s.w,
                                    s.h)
           ->Unit(benchmark::kMillisecond);
     }

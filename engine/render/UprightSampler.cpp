@@ -75,7 +75,10 @@ struct Columns {
   // counted from there; -1 where they lie too far apart (a picture scaled well down), which
   // reads them one by one
   std::vector<int32_t> windows;
-  std::vector<uint8_t> spans;  // 1 where a step reads beyond the first half of its window
+  // per step, how far into its window it reads: a quarter, half of it, or beyond
+  enum Reach : uint8_t { Quarter, Half, Whole };
+  std::vector<uint8_t> reach;
+  bool allQuarter = false;  // every step within a quarter (a picture scaled up)
   // AVX-512, per step within the first half of its window: the window's bytes that make its
   // two vectors of texel pairs (the pairs' bytes interleaved as the weights are), 128 a step
   std::vector<uint8_t> picks;
@@ -100,6 +103,7 @@ struct Work {
   const Columns* columns = nullptr;
   std::vector<int32_t> top, bottom;  // per target row: the mixed rows it mixes
   std::vector<uint8_t> rowWeight;    // of the bottom row; 0 when the top row alone serves
+  std::vector<uint8_t> pairsNext;    // 1 where the row and the next mix as a pair (see Rows)
   std::vector<uint16_t> mixed[2];    // two source rows, their texel pairs mixed, 4 channels a pixel
   int mixedRow[2] = {-1, -1};
 };
@@ -156,7 +160,8 @@ void makeColumns(Columns& k, const Pixels& src, int64_t uFirst, int64_t du, int 
   k.right.resize(size_t(padded));
   k.weights.resize(size_t(padded));
   for (int i = 0; i < padded; ++i) {
-    Tap t = i < w ? tapOf(uFirst + int64_t(i) * du, src.width) : Tap{0, 0, 0};
+    // the padding repeats the last column, so the last step reads where its columns do
+    Tap t = tapOf(uFirst + int64_t(std::min(i, w - 1)) * du, src.width);
     uint64_t pair = t.weight == 0 ? (kWeightOne / 2) * 0x0101u
                                   : (kWeightOne - t.weight) | uint64_t(t.weight) << 8;
     k.left[size_t(i)] = t.first;
@@ -167,7 +172,8 @@ void makeColumns(Columns& k, const Pixels& src, int64_t uFirst, int64_t du, int 
   k.last = *std::max_element(k.right.begin(), k.right.begin() + w);
   if (const int window = windowOf(way)) {
     k.windows.resize(size_t(padded / step));
-    k.spans.resize(size_t(padded / step));
+    k.reach.resize(size_t(padded / step));
+    k.allQuarter = true;
     if (way == Way::Avx512) k.picks.resize(size_t(padded / step) * 128);
     for (int g = 0; g < padded / step; ++g) {
       int32_t* l = k.left.data() + g * step;
@@ -175,17 +181,22 @@ void makeColumns(Columns& k, const Pixels& src, int64_t uFirst, int64_t du, int 
       const int lo = *std::min_element(l, l + step), hi = *std::max_element(r, r + step);
       if (hi - lo >= window) {
         k.windows[size_t(g)] = -1;
+        k.allQuarter = false;
         continue;
       }
       // a row shorter than the window is read under a mask, from its start
       const int base = std::min(lo, std::max(0, src.width - window));
       k.windows[size_t(g)] = base;
-      k.spans[size_t(g)] = hi - base >= window / 2;
+      const uint8_t reach = hi - base < window / 4   ? Columns::Quarter
+                            : hi - base < window / 2 ? Columns::Half
+                                                     : Columns::Whole;
+      k.reach[size_t(g)] = reach;
+      k.allQuarter = k.allQuarter && reach == Columns::Quarter;
       for (int i = 0; i < step; ++i) {
         l[i] -= base;
         r[i] -= base;
       }
-      if (way == Way::Avx512 && !k.spans[size_t(g)]) picksOf(l, r, k.picks.data() + g * 128);
+      if (way == Way::Avx512 && reach != Columns::Whole) picksOf(l, r, k.picks.data() + g * 128);
     }
   }
 }
@@ -217,12 +228,22 @@ bool prepare(Work& k, const Pixels& src, const UprightMap& m, int x0, int y0, in
   k.top.resize(size_t(h));
   k.bottom.resize(size_t(h));
   k.rowWeight.resize(size_t(h));
+  k.pairsNext.resize(size_t(h));
+  Tap before{-1, -1, 0};
   for (int i = 0; i < h; ++i) {
-    Tap t = tapOf(vFirst + int64_t(i) * m.dv, src.height);
+    const Tap t = tapOf(vFirst + int64_t(i) * m.dv, src.height);
     k.top[size_t(i)] = t.first;
     k.bottom[size_t(i)] = t.second;
     k.rowWeight[size_t(i)] = uint8_t(t.weight);
+    // both rows mix in some of the second source row, and neither one half of it (weights
+    // 0 and 64 are the multiples of 64 below 128)
+    if (i > 0)
+      k.pairsNext[size_t(i - 1)] = before.first == t.first && before.second == t.second &&
+                                   (t.weight & (kWeightOne / 2 - 1)) != 0 &&
+                                   (before.weight & (kWeightOne / 2 - 1)) != 0;
+    before = t;
   }
+  k.pairsNext[size_t(h - 1)] = 0;
   for (auto& row : k.mixed) row.resize(size_t(padded) * 4);
   k.mixedRow[0] = k.mixedRow[1] = -1;
   return true;
@@ -269,9 +290,43 @@ inline RowMix rowMixOf(const uint16_t* b, uint32_t w) {
   return {RowMix::Kind::High, int16_t((kWeightOne - w) << 9)};
 }
 
+// One or two target rows that mix the same two source rows (a picture scaled up gives most of
+// its rows in such pairs): the rows' loads are shared. Two only where both rows mix in some of
+// the second source row, and not one half of it.
+struct Rows {
+  const uint16_t* a;
+  const uint16_t* b;  // a where the row mixes one source row alone
+  uint32_t weight[2];
+  uint32_t* out[2];
+  int count;
+};
+
+// calls f.template operator()<K0, K1, Two>(factor0, factor1) with the rows' kinds as constants
+template <class F>
+inline void withKinds(const Rows& r, F&& f) {
+  using K = RowMix::Kind;
+  const RowMix m0 = rowMixOf(r.b, r.weight[0]);
+  if (r.count == 1) {
+    switch (m0.kind) {
+      case K::One: return f.template operator()<K::One, K::One, false>(m0.factor, 0);
+      case K::Low: return f.template operator()<K::Low, K::One, false>(m0.factor, 0);
+      case K::Half: return f.template operator()<K::Half, K::One, false>(m0.factor, 0);
+      case K::High: return f.template operator()<K::High, K::One, false>(m0.factor, 0);
+    }
+  }
+  const RowMix m1 = rowMixOf(r.b, r.weight[1]);
+  const bool high1 = m1.kind == K::High;
+  if (m0.kind == K::Low)
+    return high1 ? f.template operator()<K::Low, K::High, true>(m0.factor, m1.factor)
+                 : f.template operator()<K::Low, K::Low, true>(m0.factor, m1.factor);
+  return high1 ? f.template operator()<K::High, K::High, true>(m0.factor, m1.factor)
+               : f.template operator()<K::High, K::Low, true>(m0.factor, m1.factor);
+}
+
 #if defined(__x86_64__)
 
 #define BV_AVX2 __attribute__((target("avx2")))
+#define BV_AVX2_INLINE __attribute__((target("avx2"), always_inline))
 #define BV_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vbmi")))
 #define BV_AVX512_LAMBDA \
   __attribute__((target("avx2,avx512f,avx512bw,avx512vbmi"), always_inline))
@@ -289,10 +344,15 @@ BV_AVX2 void mixRowAvx2(const Columns& k, const uint32_t* row, int width, uint16
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i mask0 = _mm256_cmpgt_epi32(_mm256_set1_epi32(width), lane);
   const __m256i mask1 = _mm256_cmpgt_epi32(_mm256_set1_epi32(width - 8), lane);
+  // in registers: a store through `out` could alias the tables' fields
+  const int32_t* const left = k.left.data();
+  const int32_t* const right = k.right.data();
+  const int32_t* const windows = k.windows.data();
+  const uint64_t* const weights = k.weights.data();
   for (int i = 0; i < n; i += 8) {
-    const __m256i li = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k.left.data() + i));
-    const __m256i ri = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(k.right.data() + i));
-    const int base = k.windows[size_t(i / 8)];
+    const __m256i li = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(left + i));
+    const __m256i ri = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(right + i));
+    const int base = windows[i / 8];
     __m256i l, r;
     if (base >= 0) {
       __m256i w0, w1;
@@ -309,7 +369,7 @@ BV_AVX2 void mixRowAvx2(const Columns& k, const uint32_t* row, int width, uint16
       l = _mm256_i32gather_epi32(texels, li, 4);
       r = _mm256_i32gather_epi32(texels, ri, 4);
     }
-    const __m256i* w = reinterpret_cast<const __m256i*>(k.weights.data() + i);
+    const __m256i* w = reinterpret_cast<const __m256i*>(weights + i);
     __m256i* o = reinterpret_cast<__m256i*>(out + 4 * i);
     _mm256_storeu_si256(o, _mm256_maddubs_epi16(_mm256_unpacklo_epi8(l, r), _mm256_loadu_si256(w)));
     _mm256_storeu_si256(
@@ -317,38 +377,49 @@ BV_AVX2 void mixRowAvx2(const Columns& k, const uint32_t* row, int width, uint16
   }
 }
 
-BV_AVX2 inline __m256i mixWords(__m256i a, __m256i b, RowMix m) {
-  switch (m.kind) {
-    case RowMix::Kind::One: return _mm256_srli_epi16(a, kWeightBits);
-    case RowMix::Kind::Low:
-      return _mm256_srli_epi16(_mm256_add_epi16(a, _mm256_mulhi_epi16(_mm256_sub_epi16(b, a),
-                                                                      _mm256_set1_epi16(m.factor))),
-                               kWeightBits);
-    case RowMix::Kind::Half: return _mm256_srli_epi16(_mm256_add_epi16(a, b), kWeightBits + 1);
-    case RowMix::Kind::High: break;
-  }
-  return _mm256_srli_epi16(
-      _mm256_add_epi16(b, _mm256_mulhi_epi16(_mm256_sub_epi16(a, b), _mm256_set1_epi16(m.factor))),
-      kWeightBits);
+template <RowMix::Kind K>
+BV_AVX2_INLINE inline __m256i mixWords(__m256i a, __m256i b, __m256i factor) {
+  using Kind = RowMix::Kind;
+  if constexpr (K == Kind::One) return _mm256_srli_epi16(a, kWeightBits);
+  if constexpr (K == Kind::Low)
+    return _mm256_srli_epi16(_mm256_add_epi16(a, _mm256_mulhi_epi16(_mm256_sub_epi16(b, a), factor)),
+                             kWeightBits);
+  if constexpr (K == Kind::Half) return _mm256_srli_epi16(_mm256_add_epi16(a, b), kWeightBits + 1);
+  return _mm256_srli_epi16(_mm256_add_epi16(b, _mm256_mulhi_epi16(_mm256_sub_epi16(a, b), factor)),
+                           kWeightBits);
 }
 
-BV_AVX2 void mixRowsAvx2(const uint16_t* a, const uint16_t* b, uint32_t w, uint32_t* out, int n) {
-  const RowMix m = rowMixOf(b, w);
-  if (!b) b = a;
-  auto eight = [&](int i) BV_AVX2 {
-    const __m256i* pa = reinterpret_cast<const __m256i*>(a + 4 * i);
-    const __m256i* pb = reinterpret_cast<const __m256i*>(b + 4 * i);
-    __m256i lo = mixWords(_mm256_loadu_si256(pa), _mm256_loadu_si256(pb), m);
-    __m256i hi = mixWords(_mm256_loadu_si256(pa + 1), _mm256_loadu_si256(pb + 1), m);
-    return _mm256_packus_epi16(lo, hi);
-  };
-  int i = 0;
-  for (; i + 8 <= n; i += 8) _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), eight(i));
-  if (i < n) {
-    alignas(32) uint32_t last[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(last), eight(i));
-    std::memcpy(out + i, last, size_t(n - i) * 4);
-  }
+BV_AVX2 void mixRowsAvx2(const Rows& r, int n) {
+  withKinds(r, [&]<RowMix::Kind K0, RowMix::Kind K1, bool Two>(int16_t m0, int16_t m1) BV_AVX2 {
+    const __m256i f0 = _mm256_set1_epi16(m0), f1 = _mm256_set1_epi16(m1);
+    // in registers: a store through the rows could alias the fields of `r` and `n`
+    const uint16_t* const a = r.a;
+    const uint16_t* const b = r.b;
+    uint32_t* const out0 = r.out[0];
+    uint32_t* const out1 = r.out[1];
+    const int count = n;
+    // the pixels i to i + 8 of each row, handed to `put`
+    auto step = [&](int i, auto&& put) BV_AVX2_INLINE {
+      const __m256i* pa = reinterpret_cast<const __m256i*>(a + 4 * i);
+      const __m256i* pb = reinterpret_cast<const __m256i*>(b + 4 * i);
+      const __m256i alo = _mm256_loadu_si256(pa), ahi = _mm256_loadu_si256(pa + 1);
+      const __m256i blo = _mm256_loadu_si256(pb), bhi = _mm256_loadu_si256(pb + 1);
+      put(out0 + i, _mm256_packus_epi16(mixWords<K0>(alo, blo, f0), mixWords<K0>(ahi, bhi, f0)));
+      if constexpr (Two)
+        put(out1 + i, _mm256_packus_epi16(mixWords<K1>(alo, blo, f1), mixWords<K1>(ahi, bhi, f1)));
+    };
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+      step(i, [](uint32_t* to, __m256i p) BV_AVX2_INLINE {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), p);
+      });
+    if (i < count)
+      step(i, [&](uint32_t* to, __m256i p) BV_AVX2_INLINE {
+        alignas(32) uint32_t last[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(last), p);
+        std::memcpy(to, last, size_t(count - i) * 4);
+      });
+  });
 }
 
 // GCC 12's 512-bit gathers start from an undefined register, which it then warns of
@@ -363,7 +434,23 @@ BV_AVX512 void mixRowAvx512(const Columns& k, const uint32_t* row, int width, ui
   const int32_t* windows = k.windows.data();
   const uint64_t* weights = k.weights.data();
   const uint8_t* picks = k.picks.data();
+  const uint8_t* reach = k.reach.data();
   const __m512i upper = _mm512_set1_epi32(32);
+  if (k.allQuarter) {
+    // a picture scaled up: each step's texels lie within sixteen, one vector, so its pairs are
+    // picked out of that one
+    for (int i = 0; i < n; i += 16) {
+      const __m512i w0 = shortRow ? _mm512_maskz_loadu_epi32(masks[0], row)
+                                  : _mm512_loadu_si512(row + windows[i / 16]);
+      const uint8_t* pick = picks + size_t(i / 16) * 128;
+      const __m512i lo = _mm512_permutexvar_epi8(_mm512_loadu_si512(pick), w0);
+      const __m512i hi = _mm512_permutexvar_epi8(_mm512_loadu_si512(pick + 64), w0);
+      _mm512_storeu_si512(out + 4 * i, _mm512_maddubs_epi16(lo, _mm512_loadu_si512(weights + i)));
+      _mm512_storeu_si512(out + 4 * i + 32,
+                          _mm512_maddubs_epi16(hi, _mm512_loadu_si512(weights + i + 8)));
+    }
+    return;
+  }
   for (int i = 0; i < n; i += 16) {
     const int base = windows[i / 16];
     const uint32_t* at = row + base;
@@ -372,7 +459,7 @@ BV_AVX512 void mixRowAvx512(const Columns& k, const uint32_t* row, int width, ui
                       : _mm512_loadu_si512(at + 16 * q);
     };
     const uint64_t* wt = weights + i;
-    if (base >= 0 && !k.spans[size_t(i / 16)]) {
+    if (base >= 0 && reach[i / 16] != Columns::Whole) {
       // within the window's first half (a picture scaled up, or down by less than half): the
       // bytes of the texel pairs picked straight out of it
       const __m512i w0 = quarter(0), w1 = quarter(1);
@@ -407,40 +494,53 @@ BV_AVX512 void mixRowAvx512(const Columns& k, const uint32_t* row, int width, ui
   }
 }
 
-BV_AVX512 inline __m512i mixWords(__m512i a, __m512i b, RowMix m) {
-  switch (m.kind) {
-    case RowMix::Kind::One: return _mm512_srli_epi16(a, kWeightBits);
-    case RowMix::Kind::Low:
-      return _mm512_srli_epi16(_mm512_add_epi16(a, _mm512_mulhi_epi16(_mm512_sub_epi16(b, a),
-                                                                      _mm512_set1_epi16(m.factor))),
-                               kWeightBits);
-    case RowMix::Kind::Half: return _mm512_srli_epi16(_mm512_add_epi16(a, b), kWeightBits + 1);
-    case RowMix::Kind::High: break;
-  }
-  return _mm512_srli_epi16(
-      _mm512_add_epi16(b, _mm512_mulhi_epi16(_mm512_sub_epi16(a, b), _mm512_set1_epi16(m.factor))),
-      kWeightBits);
+template <RowMix::Kind K>
+BV_AVX512_LAMBDA inline __m512i mixWords(__m512i a, __m512i b, __m512i factor) {
+  using Kind = RowMix::Kind;
+  if constexpr (K == Kind::One) return _mm512_srli_epi16(a, kWeightBits);
+  if constexpr (K == Kind::Low)
+    return _mm512_srli_epi16(_mm512_add_epi16(a, _mm512_mulhi_epi16(_mm512_sub_epi16(b, a), factor)),
+                             kWeightBits);
+  if constexpr (K == Kind::Half) return _mm512_srli_epi16(_mm512_add_epi16(a, b), kWeightBits + 1);
+  return _mm512_srli_epi16(_mm512_add_epi16(b, _mm512_mulhi_epi16(_mm512_sub_epi16(a, b), factor)),
+                           kWeightBits);
 }
 
-BV_AVX512 void mixRowsAvx512(const uint16_t* a, const uint16_t* b, uint32_t w, uint32_t* out,
-                             int n) {
-  const RowMix m = rowMixOf(b, w);
-  if (!b) b = a;
-  for (int i = 0; i < n; i += 16) {
-    __m512i lo = mixWords(_mm512_loadu_si512(a + 4 * i), _mm512_loadu_si512(b + 4 * i), m);
-    __m512i hi =
-        mixWords(_mm512_loadu_si512(a + 4 * i + 32), _mm512_loadu_si512(b + 4 * i + 32), m);
-    const __m512i p = _mm512_packus_epi16(lo, hi);
-    if (i + 16 <= n)
-      _mm512_storeu_si512(out + i, p);
-    else
-      _mm512_mask_storeu_epi32(out + i, __mmask16((1u << (n - i)) - 1), p);
-  }
+BV_AVX512 void mixRowsAvx512(const Rows& r, int n) {
+  withKinds(r, [&]<RowMix::Kind K0, RowMix::Kind K1, bool Two>(int16_t m0, int16_t m1) BV_AVX512 {
+    const __m512i f0 = _mm512_set1_epi16(m0), f1 = _mm512_set1_epi16(m1);
+    // in registers: a store through the rows could alias the fields of `r` and `n`
+    const uint16_t* const a = r.a;
+    const uint16_t* const b = r.b;
+    uint32_t* const out0 = r.out[0];
+    uint32_t* const out1 = r.out[1];
+    const int count = n;
+    // the pixels i to i + 16 of each row, handed to `put`
+    auto step = [&](int i, auto&& put) BV_AVX512_LAMBDA {
+      const __m512i alo = _mm512_loadu_si512(a + 4 * i);
+      const __m512i ahi = _mm512_loadu_si512(a + 4 * i + 32);
+      const __m512i blo = _mm512_loadu_si512(b + 4 * i);
+      const __m512i bhi = _mm512_loadu_si512(b + 4 * i + 32);
+      put(out0 + i, _mm512_packus_epi16(mixWords<K0>(alo, blo, f0), mixWords<K0>(ahi, bhi, f0)));
+      if constexpr (Two)
+        put(out1 + i, _mm512_packus_epi16(mixWords<K1>(alo, blo, f1), mixWords<K1>(ahi, bhi, f1)));
+    };
+    int i = 0;
+    for (; i + 16 <= count; i += 16)
+      step(i, [](uint32_t* to, __m512i p) BV_AVX512_LAMBDA { _mm512_storeu_si512(to, p); });
+    if (i < count) {
+      const __mmask16 tail = __mmask16((1u << (count - i)) - 1);
+      step(i, [&](uint32_t* to, __m512i p) BV_AVX512_LAMBDA {
+        _mm512_mask_storeu_epi32(to, tail, p);
+      });
+    }
+  });
 }
 
 #pragma GCC diagnostic pop
 
 #undef BV_AVX2
+#undef BV_AVX2_INLINE
 #undef BV_AVX512
 #undef BV_AVX512_LAMBDA
 
@@ -466,38 +566,49 @@ void mixRowNeon(const Columns& k, const uint32_t* row, int, uint16_t* out, int n
   }
 }
 
-inline uint16x8_t mixWordsNeon(uint16x8_t a, uint16x8_t b, RowMix m) {
-  auto mulHigh = [](uint16x8_t d, int16_t f) {
-    // the high half of the product, as x86's signed multiply-high gives it: exact, rounded down
-    int32x4_t lo = vmull_n_s16(vget_low_s16(vreinterpretq_s16_u16(d)), f);
-    int32x4_t hi = vmull_high_n_s16(vreinterpretq_s16_u16(d), f);
-    return vreinterpretq_u16_s16(vcombine_s16(vshrn_n_s32(lo, 16), vshrn_n_s32(hi, 16)));
-  };
-  switch (m.kind) {
-    case RowMix::Kind::One: return vshrq_n_u16(a, kWeightBits);
-    case RowMix::Kind::Low:
-      return vshrq_n_u16(vaddq_u16(a, mulHigh(vsubq_u16(b, a), m.factor)), kWeightBits);
-    case RowMix::Kind::Half: return vshrq_n_u16(vaddq_u16(a, b), kWeightBits + 1);
-    case RowMix::Kind::High: break;
-  }
-  return vshrq_n_u16(vaddq_u16(b, mulHigh(vsubq_u16(a, b), m.factor)), kWeightBits);
+// the high half of the product, as x86's signed multiply-high gives it: exact, rounded down
+inline uint16x8_t mulHighNeon(uint16x8_t d, int16_t f) {
+  int32x4_t lo = vmull_n_s16(vget_low_s16(vreinterpretq_s16_u16(d)), f);
+  int32x4_t hi = vmull_high_n_s16(vreinterpretq_s16_u16(d), f);
+  return vreinterpretq_u16_s16(vcombine_s16(vshrn_n_s32(lo, 16), vshrn_n_s32(hi, 16)));
 }
 
-void mixRowsNeon(const uint16_t* a, const uint16_t* b, uint32_t w, uint32_t* out, int n) {
-  const RowMix m = rowMixOf(b, w);
-  if (!b) b = a;
-  for (int i = 0; i < n; i += 4) {
-    uint16x8_t lo = mixWordsNeon(vld1q_u16(a + 4 * i), vld1q_u16(b + 4 * i), m);
-    uint16x8_t hi = mixWordsNeon(vld1q_u16(a + 4 * i + 8), vld1q_u16(b + 4 * i + 8), m);
-    const uint32x4_t p = vreinterpretq_u32_u8(vcombine_u8(vmovn_u16(lo), vmovn_u16(hi)));
-    if (i + 4 <= n) {
-      vst1q_u32(out + i, p);
-    } else {
-      uint32_t last[4];
-      vst1q_u32(last, p);
-      std::memcpy(out + i, last, size_t(n - i) * 4);
+template <RowMix::Kind K>
+inline uint16x8_t mixWordsNeon(uint16x8_t a, uint16x8_t b, int16_t factor) {
+  using Kind = RowMix::Kind;
+  if constexpr (K == Kind::One) return vshrq_n_u16(a, kWeightBits);
+  if constexpr (K == Kind::Low)
+    return vshrq_n_u16(vaddq_u16(a, mulHighNeon(vsubq_u16(b, a), factor)), kWeightBits);
+  if constexpr (K == Kind::Half) return vshrq_n_u16(vaddq_u16(a, b), kWeightBits + 1);
+  return vshrq_n_u16(vaddq_u16(b, mulHighNeon(vsubq_u16(a, b), factor)), kWeightBits);
+}
+
+void mixRowsNeon(const Rows& r, int n) {
+  withKinds(r, [&]<RowMix::Kind K0, RowMix::Kind K1, bool Two>(int16_t f0, int16_t f1) {
+    // in registers: a store through the rows could alias the fields of `r` and `n`
+    const uint16_t* const a = r.a;
+    const uint16_t* const b = r.b;
+    uint32_t* const out0 = r.out[0];
+    uint32_t* const out1 = r.out[1];
+    const int count = n;
+    auto put = [&](uint32_t* to, int i, uint16x8_t lo, uint16x8_t hi) {
+      const uint32x4_t p = vreinterpretq_u32_u8(vcombine_u8(vmovn_u16(lo), vmovn_u16(hi)));
+      if (i + 4 <= count) {
+        vst1q_u32(to + i, p);
+      } else {
+        uint32_t last[4];
+        vst1q_u32(last, p);
+        std::memcpy(to + i, last, size_t(count - i) * 4);
+      }
+    };
+    for (int i = 0; i < count; i += 4) {
+      const uint16x8_t alo = vld1q_u16(a + 4 * i), ahi = vld1q_u16(a + 4 * i + 8);
+      const uint16x8_t blo = vld1q_u16(b + 4 * i), bhi = vld1q_u16(b + 4 * i + 8);
+      put(out0, i, mixWordsNeon<K0>(alo, blo, f0), mixWordsNeon<K0>(ahi, bhi, f0));
+      if constexpr (Two)
+        put(out1, i, mixWordsNeon<K1>(alo, blo, f1), mixWordsNeon<K1>(ahi, bhi, f1));
     }
-  }
+  });
 }
 
 #endif
@@ -514,16 +625,21 @@ void mixRow(Way way, const Columns& k, const uint32_t* row, int width, uint16_t*
   }
 }
 
-// writes exactly n pixels (the mixed rows are padded to whole steps)
-void mixRows(Way way, const uint16_t* a, const uint16_t* b, uint32_t w, uint32_t* out, int n) {
+void mixRowsPlain(const Rows& r, int n) {
+  for (int j = 0; j < r.count; ++j)
+    mixRowsPlain(r.a, r.b == r.a ? nullptr : r.b, r.weight[j], r.out[j], n);
+}
+
+// writes exactly n pixels a row (the mixed rows are padded to whole steps)
+void mixRows(Way way, const Rows& rows, int n) {
   switch (way) {
 #if defined(__x86_64__)
-    case Way::Avx512: return mixRowsAvx512(a, b, w, out, n);
-    case Way::Avx2: return mixRowsAvx2(a, b, w, out, n);
+    case Way::Avx512: return mixRowsAvx512(rows, n);
+    case Way::Avx2: return mixRowsAvx2(rows, n);
 #elif defined(__aarch64__)
-    case Way::Neon: return mixRowsNeon(a, b, w, out, n);
+    case Way::Neon: return mixRowsNeon(rows, n);
 #endif
-    default: return mixRowsPlain(a, b, w, out, n);
+    default: return mixRowsPlain(rows, n);
   }
 }
 
@@ -539,10 +655,11 @@ const uint16_t* mixedRowOf(Work& k, Way way, const Pixels& src, int j, int keep)
   return k.mixed[s].data();
 }
 
-// the samples of the box row by row: `put(i, samples writer)` is handed each row
-template <class Put>
+// The samples of the box row by row: row i's go to `outFor(i)`, and `done(i)` is called once
+// they are there. Two rows may be written before either is done.
+template <class Out, class Done>
 bool sampleRows(const Pixels& src, const UprightMap& m, int x0, int y0, int x1, int y1,
-                UprightPath path, Put&& put) {
+                UprightPath path, Out&& outFor, Done&& done) {
   if (x1 <= x0 || y1 <= y0 || src.width <= 0 || src.height <= 0) return true;
   const Way way = wayFor(path);
   if (way == Way::None) return false;
@@ -563,13 +680,24 @@ bool sampleRows(const Pixels& src, const UprightMap& m, int x0, int y0, int x1, 
                                                   size_t(c.first));
     for (size_t b = 0; b < texels * 4; b += 64) __builtin_prefetch(p + b);
   };
-  for (int i = 0; i < h; ++i) {
-    if (i + kAhead < h) ask(k.bottom[size_t(i + kAhead)]);
+  for (int i = 0; i < h;) {
     const int top = k.top[size_t(i)], bottom = k.bottom[size_t(i)];
     const uint32_t w = k.rowWeight[size_t(i)];
     const uint16_t* a = mixedRowOf(k, way, src, top, w ? bottom : top);
-    const uint16_t* b = w ? mixedRowOf(k, way, src, bottom, top) : nullptr;
-    put(i, [&](uint32_t* out) { mixRows(way, a, b, w, out, n); });
+    const uint16_t* b = w ? mixedRowOf(k, way, src, bottom, top) : a;
+    if (k.pairsNext[size_t(i)]) {
+      if (i + kAhead < h) ask(k.bottom[size_t(i + kAhead)]);
+      if (i + kAhead + 1 < h) ask(k.bottom[size_t(i + kAhead + 1)]);
+      mixRows(way, {a, b, {w, k.rowWeight[size_t(i + 1)]}, {outFor(i), outFor(i + 1)}, 2}, n);
+      done(i);
+      done(i + 1);
+      i += 2;
+    } else {
+      if (i + kAhead < h) ask(k.bottom[size_t(i + kAhead)]);
+      mixRows(way, {a, b, {w, 0}, {outFor(i), nullptr}, 1}, n);
+      done(i);
+      ++i;
+    }
   }
   return true;
 }
@@ -578,26 +706,28 @@ bool sampleRows(const Pixels& src, const UprightMap& m, int x0, int y0, int x1, 
 
 bool sampleUpright(const Pixels& source, const UprightMap& map, uint32_t* out, int outStride,
                    int x0, int y0, int x1, int y1, UprightPath path) {
-  return sampleRows(source, map, x0, y0, x1, y1, path,
-                    [&](int i, auto&& samples) { samples(out + size_t(i) * size_t(outStride)); });
+  return sampleRows(
+      source, map, x0, y0, x1, y1, path,
+      [&](int i) { return out + size_t(i) * size_t(outStride); }, [](int) {});
 }
 
 bool drawUpright(const Pixels& source, const UprightMap& map, Pixels& target, int x0, int y0,
                  int x1, int y1, Strength strength, Blend blend, UprightPath path) {
-  thread_local std::vector<uint32_t> line;
-  line.resize(size_t(std::max(0, x1 - x0)));
+  thread_local std::vector<uint32_t> lines[2];
+  for (auto& line : lines) line.resize(size_t(std::max(0, x1 - x0)));
   const Path blends = path == UprightPath::Plain ? Path::Plain : Path::Fastest;
   // the target's rows were written long before (the picture below was drawn whole first) and
   // are read a row at a time here: the rows a few on are asked for ahead
   constexpr int kAhead = 2;
-  return sampleRows(source, map, x0, y0, x1, y1, path, [&](int i, auto&& samples) {
-    uint32_t* row = target.data + size_t(y0 + i) * size_t(target.stride) + size_t(x0);
-    if (i + kAhead < y1 - y0)
-      for (int x = 0; x < x1 - x0; x += 16)
-        __builtin_prefetch(row + size_t(kAhead) * size_t(target.stride) + size_t(x), 1);
-    samples(line.data());
-    blendPixels(line.data(), 0, row, 0, x1 - x0, 1, strength, blend, blends);
-  });
+  return sampleRows(
+      source, map, x0, y0, x1, y1, path, [&](int i) { return lines[i % 2].data(); },
+      [&](int i) {
+        uint32_t* row = target.data + size_t(y0 + i) * size_t(target.stride) + size_t(x0);
+        if (i + kAhead < y1 - y0)
+          for (int x = 0; x < x1 - x0; x += 16)
+            __builtin_prefetch(row + size_t(kAhead) * size_t(target.stride) + size_t(x), 1);
+        blendPixels(lines[i % 2].data(), 0, row, 0, x1 - x0, 1, strength, blend, blends);
+      });
 }
 
 }  // namespace bv::sampling

@@ -205,6 +205,8 @@ TEST(UprightSampler, GivesPixmansPixelsAtTheEdgesAndScalesThatMatter) {
       // the map's pictures: scaled up, moved by a fraction of a pixel
       {"scaled up, fractional shift", 60, 40, 0, 0, 0.59259, 0.59259, 3.3, -7.81, 0, 0, 150, 90},
       {"scaled up a lot", 9, 7, 0, 0, 0.09, 0.13, 0.2, 0.1, 3, 2, 141, 88},
+      // rows longer than the widest window, each step's texels within one vector of them
+      {"scaled up, rows of many texels", 110, 60, 0, 0, 0.59259, 0.61, 7.4, 3.21, 0, 0, 150, 90},
       {"scaled down by half", 200, 120, 0, 0, 2.0, 2.0, 0.25, 0.75, 0, 0, 97, 59},
       {"scaled down a little", 180, 100, 0, 0, 1.3, 1.17, -4.4, 2.06, 5, 1, 133, 77},
       // steps too far apart for one window of texels
