@@ -34,10 +34,10 @@ struct Strength {
   uint8_t r = 255, g = 255, b = 255, a = 255;
   bool full() const { return (r & g & b & a) == 255; }
 };
-// eight pixels at a time where the processor can (AVX2; the plain blends sixteen with
-// AVX-512), or one by one; every way gives the same pixels, so the others only serve to check
-// that. Eight: the plain blends no wider than eight lanes where wider ones are there (the
-// samplers draw it as Plain).
+// eight pixels at a time where the processor can (AVX2; the plain blends and the tilted
+// sampler sixteen with AVX-512), or one by one; every way gives the same pixels, so the others
+// only serve to check that. Eight: no wider than eight lanes where wider ones are there (the
+// coverage sampler draws it as Plain).
 enum class Path { Fastest, Eight, Plain };
 
 // `toSource` maps target pixel coordinates to source pixel coordinates (a, b, c, d, tx, ty as
