@@ -53,6 +53,15 @@ void note(benchmark::State& state, const perf::Recording& r) {
   state.counters["items"] = r.frames.empty() ? 0.0 : double(items) / double(r.frames.size());
 }
 
+// `next(timed)` draws the next frame: first twice through the recording unmeasured (the frame
+// loop has been drawing the moment for a while: its copies and backdrop are made), then one
+// frame a round
+template <class Next>
+void play(benchmark::State& state, const perf::Recording& r, Next&& next) {
+  for (size_t k = 0; k < 2 * r.frames.size(); ++k) next(false);
+  for (auto _ : state) next(true);
+}
+
 enum class Drawer { Engine, EngineFull, Cairo };
 
 void drawFrames(benchmark::State& state, perf::Moment m, int w, int h, Drawer drawer) {
@@ -72,18 +81,13 @@ void drawFrames(benchmark::State& state, perf::Moment m, int w, int h, Drawer dr
     bv::Compositor comp;
     bv::Framebuffer fb;
     fb.resize(r.width, r.height);
-    auto drawNext = [&] {
+    play(state, r, [&](bool) {
       const perf::RecordedFrame& f = r.frames[pingPong(step++, r.frames.size())];
       for (bv::Texture* t : f.touched) t->touch();
       if (drawer == Drawer::EngineFull) fb.invalidate();
       comp.compose(f.list, r.view, fb);
-    };
-    // the frame loop has been drawing the moment for a while: its copies and backdrop are made
-    for (size_t k = 0; k < 2 * r.frames.size(); ++k) drawNext();
-    for (auto _ : state) {
-      drawNext();
       benchmark::DoNotOptimize(fb.pixels.data());
-    }
+    });
   }
   note(state, r);
 }
@@ -100,6 +104,16 @@ double median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// the counters of two things timed in turn: drawn_ms and the other's median, and their ratio
+void inTurn(benchmark::State& state, const perf::Recording& r, const std::vector<double>& drawn,
+            std::pair<const char*, const std::vector<double>&> other, const char* ratio) {
+  const double d = median(drawn), o = median(other.second);
+  state.counters["drawn_ms"] = d;
+  state.counters[other.first] = o;
+  state.counters[ratio] = o > 0 ? d / o : 0;
+  note(state, r);
+}
+
 void drawnVersusFull(benchmark::State& state, perf::Moment m, int w, int h) {
   const perf::Recording& r = recordingOf(m, w, h);
   if (r.frames.empty()) {
@@ -112,7 +126,7 @@ void drawnVersusFull(benchmark::State& state, perf::Moment m, int w, int h) {
   fullFb.resize(r.width, r.height);
   size_t step = 0;
   std::vector<double> drawn, full;
-  auto drawNext = [&](bool timed) {
+  play(state, r, [&](bool timed) {
     const perf::RecordedFrame& f = r.frames[pingPong(step, r.frames.size())];
     // the order alternates, so neither always finds the caches warmed by the other
     for (int k = 0; k < 2; ++k) {
@@ -124,18 +138,10 @@ void drawnVersusFull(benchmark::State& state, perf::Moment m, int w, int h) {
       if (timed) (asDrawn ? drawn : full).push_back(threadMs() - t0);
     }
     ++step;
-  };
-  for (size_t k = 0; k < 2 * r.frames.size(); ++k) drawNext(false);
-  for (auto _ : state) {
-    drawNext(true);
     benchmark::DoNotOptimize(drawnFb.pixels.data());
     benchmark::DoNotOptimize(fullFb.pixels.data());
-  }
-  const double d = median(drawn), f = median(full);
-  state.counters["drawn_ms"] = d;
-  state.counters["full_ms"] = f;
-  state.counters["drawn_over_full"] = f > 0 ? d / f : 0;
-  note(state, r);
+  });
+  inTurn(state, r, drawn, {"full_ms", full}, "drawn_over_full");
 }
 
 // each frame drawn as the frame loop draws it, then the framebuffer copied once, by turns: the
@@ -153,7 +159,7 @@ void drawnVersusCopy(benchmark::State& state, perf::Moment m, int w, int h) {
   std::vector<uint32_t> from(size_t(r.width) * size_t(r.height), 0xff204060u), to(from.size());
   size_t step = 0;
   std::vector<double> drawn, copied;
-  auto drawNext = [&](bool timed) {
+  play(state, r, [&](bool timed) {
     const perf::RecordedFrame& f = r.frames[pingPong(step++, r.frames.size())];
     for (bv::Texture* t : f.touched) t->touch();
     double t0 = threadMs();
@@ -164,17 +170,9 @@ void drawnVersusCopy(benchmark::State& state, perf::Moment m, int w, int h) {
     benchmark::DoNotOptimize(to.data());
     benchmark::ClobberMemory();
     if (timed) copied.push_back(threadMs() - t0);
-  };
-  for (size_t k = 0; k < 2 * r.frames.size(); ++k) drawNext(false);
-  for (auto _ : state) {
-    drawNext(true);
     benchmark::DoNotOptimize(fb.pixels.data());
-  }
-  const double d = median(drawn), c = median(copied);
-  state.counters["drawn_ms"] = d;
-  state.counters["copy_ms"] = c;
-  state.counters["drawn_over_copy"] = c > 0 ? d / c : 0;
-  note(state, r);
+  });
+  inTurn(state, r, drawn, {"copy_ms", copied}, "drawn_over_copy");
 }
 
 void copyFrame(benchmark::State& state, int w, int h) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -63,8 +64,8 @@ int windowOf(Way way) {
 // 2, 3, 6, 7... in its second; packing the results back to bytes restores the order.
 int slotOf(Way way, int k) {
   if (way != Way::Avx2 && way != Way::Avx512) return k;
-  const int step = stepOf(way), base = k / step * step, i = k % step, pair = i / 2;
-  return base + (pair % 2) * (step / 2) + (pair / 2) * 2 + i % 2;
+  const int step = way == Way::Avx2 ? 8 : 16, i = k & (step - 1), pair = i >> 1;
+  return (k - i) + (pair & 1) * (step / 2) + (pair >> 1) * 2 + (i & 1);
 }
 
 // the tables of a box's columns, which depend on where and how wide it is, not on its rows
@@ -95,10 +96,11 @@ struct Columns {
 
 // everything one call works with, kept per thread between calls (copies are made on workers)
 struct Work {
-  // A frame drawn band by band draws each of its pictures once a band, along the same columns:
-  // the tables of the last few pictures are kept
-  static constexpr int kKept = 12;
-  Columns kept[kKept];
+  // A frame draws its pictures along the same columns as the frame before, or once a band
+  // along the same columns: the tables of the last pictures are kept, enough of them that
+  // particles moving every frame (new tables each) do not push out the rest
+  static constexpr int kSets = 16, kWays = 4;
+  Columns kept[kSets * kWays];
   uint64_t calls = 0;
   const Columns* columns = nullptr;
   std::vector<int32_t> top, bottom;  // per target row: the mixed rows it mixes
@@ -211,14 +213,21 @@ bool prepare(Work& k, const Pixels& src, const UprightMap& m, int x0, int y0, in
   const int step = stepOf(way);
   const int w = x1 - x0, padded = (w + step - 1) / step * step;
   const Columns::Key key{m.u0, m.du, x0, x1, src.width, way};
+  // looked for among the few of its set only
+  uint64_t hash = uint64_t(m.u0) * 0x9e3779b97f4a7c15ull ^ uint64_t(m.du) * 0xc2b2ae3d27d4eb4full ^
+                  (uint64_t(uint32_t(x0)) << 32 | uint32_t(x1)) * 0x165667b19e3779f9ull ^
+                  uint64_t(src.width) << 8 ^ uint64_t(way);
+  hash ^= hash >> 29;
+  Columns* set = k.kept + (hash % Work::kSets) * Work::kWays;
   Columns* found = nullptr;
-  Columns* oldest = &k.kept[0];
-  for (Columns& c : k.kept) {
-    if (c.key == key && c.used) found = &c;
-    if (c.used < oldest->used) oldest = &c;
-  }
+  for (int i = 0; i < Work::kWays; ++i)
+    if (set[i].used && set[i].key == key) {
+      found = &set[i];
+      break;
+    }
   if (!found) {
-    found = oldest;
+    found = std::min_element(set, set + Work::kWays,
+                             [](const Columns& a, const Columns& b) { return a.used < b.used; });
     makeColumns(*found, src, uFirst, m.du, w, padded, way);
     found->key = key;
   }
@@ -229,21 +238,22 @@ bool prepare(Work& k, const Pixels& src, const UprightMap& m, int x0, int y0, in
   k.bottom.resize(size_t(h));
   k.rowWeight.resize(size_t(h));
   k.pairsNext.resize(size_t(h));
-  Tap before{-1, -1, 0};
   for (int i = 0; i < h; ++i) {
     const Tap t = tapOf(vFirst + int64_t(i) * m.dv, src.height);
     k.top[size_t(i)] = t.first;
     k.bottom[size_t(i)] = t.second;
     k.rowWeight[size_t(i)] = uint8_t(t.weight);
-    // both rows mix in some of the second source row, and neither one half of it (weights
-    // 0 and 64 are the multiples of 64 below 128)
-    if (i > 0)
-      k.pairsNext[size_t(i - 1)] = before.first == t.first && before.second == t.second &&
-                                   (t.weight & (kWeightOne / 2 - 1)) != 0 &&
-                                   (before.weight & (kWeightOne / 2 - 1)) != 0;
-    before = t;
   }
-  k.pairsNext[size_t(h - 1)] = 0;
+  // Rows pair up only where a picture is scaled up (a row apart, less than a texel): both mix
+  // in some of the second source row, and neither one half of it (weights 0 and 64 are the
+  // multiples of 64 below 128)
+  std::fill(k.pairsNext.begin(), k.pairsNext.end(), uint8_t(0));
+  if (std::abs(m.dv) < 0x10000)
+    for (int i = 0; i + 1 < h; ++i)
+      k.pairsNext[size_t(i)] = k.top[size_t(i)] == k.top[size_t(i + 1)] &&
+                               k.bottom[size_t(i)] == k.bottom[size_t(i + 1)] &&
+                               (k.rowWeight[size_t(i)] & (kWeightOne / 2 - 1)) != 0 &&
+                               (k.rowWeight[size_t(i + 1)] & (kWeightOne / 2 - 1)) != 0;
   for (auto& row : k.mixed) row.resize(size_t(padded) * 4);
   k.mixedRow[0] = k.mixedRow[1] = -1;
   return true;
@@ -413,12 +423,13 @@ BV_AVX2 void mixRowsAvx2(const Rows& r, int n) {
       step(i, [](uint32_t* to, __m256i p) BV_AVX2_INLINE {
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), p);
       });
-    if (i < count)
+    if (i < count) {
+      const __m256i tail = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i),
+                                              _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
       step(i, [&](uint32_t* to, __m256i p) BV_AVX2_INLINE {
-        alignas(32) uint32_t last[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(last), p);
-        std::memcpy(to, last, size_t(count - i) * 4);
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(to), tail, p);
       });
+    }
   });
 }
 
