@@ -176,14 +176,15 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
         if (boxes.size() == first) continue;
       }
     }
-    if (!partial) painted += (p.box & area).area();
+    painted += (p.box & area).area();
     drawn.push_back({k, first, boxes.size() - first, cut, copy});
   }
-  // a frame drawn whole whose items lie over each other several deep across much of it (a
-  // backdrop, a turning picture and a dimming layer over all of it) is drawn band by band, so
-  // that each pass finds its band still in the cache
+  // a frame drawn whole, or redrawn in one box, whose items lie over each other several deep
+  // across much of it (a backdrop, a turning picture and a dimming layer over all of it) is
+  // drawn band by band, so that each pass finds its band still in the cache; scattered boxes
+  // are left as they are (bands of them measured slower)
   constexpr int kBand = 64;
-  const bool banded = !partial && painted > 5 * area.area() / 2;
+  const bool banded = (!partial || rects.size() == 1) && painted > 5 * area.area() / 2;
   thread_local std::vector<Box> parts;
   pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, px, w * 4);
   auto drawPart = [&](const Drawn& d, const Box* rows) {
@@ -195,6 +196,9 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
       for (size_t i = d.first; i < d.first + d.count; ++i)
         if (!(rows ? boxes[i] & *rows : boxes[i]).empty())
           parts.push_back(rows ? boxes[i] & *rows : boxes[i]);
+    } else if (partial) {
+      for (const Box& b : rects)
+        if (!(b & p.box & *rows).empty()) parts.push_back(b & p.box & *rows);
     } else {
       parts.push_back(p.box & *rows);  // a whole frame's item, one band of it
     }

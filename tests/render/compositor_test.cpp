@@ -434,4 +434,27 @@ TEST(Compositor, LayersSeveralDeepGiveThePixelsOfDrawingThemOneAtATime) {
   size_t differ = 0;
   for (size_t i = 0; i < one.pixels.size(); ++i) differ += whole.pixels[i] != one.pixels[i];
   EXPECT_EQ(differ, 0u);
+
+  // a smaller picture turning on over the same layers: the next frame redraws one box of
+  // them, band by band, and gives what a full redraw of that frame gives
+  Compositor comp;
+  Framebuffer redrawn;
+  redrawn.resize(kW, kH);
+  auto turnedBy = [&](float angle) {
+    DrawList l = list;
+    l.items[1].world = AffineTransform::translation(70.5f, 140.2f) *
+                       AffineTransform::rotation(angle) * AffineTransform::scaling(1.4f, 1.4f) *
+                       AffineTransform::translation(-30, -30);
+    return l;
+  };
+  comp.compose(turnedBy(0.35f), screenView(kH), redrawn);
+  comp.compose(turnedBy(0.61f), screenView(kH), redrawn);
+  ASSERT_GT(redrawn.changed.width, 0);
+  ASSERT_LT(redrawn.changed.width * redrawn.changed.height, kW * kH / 2);  // a part, not all
+  Framebuffer fresh;
+  fresh.resize(kW, kH);
+  Compositor().compose(turnedBy(0.61f), screenView(kH), fresh);
+  differ = 0;
+  for (size_t i = 0; i < fresh.pixels.size(); ++i) differ += redrawn.pixels[i] != fresh.pixels[i];
+  EXPECT_EQ(differ, 0u);
 }
