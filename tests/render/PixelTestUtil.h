@@ -77,6 +77,22 @@ inline bv::DrawItem itemAt(bv::Ptr<bv::Texture> tex, float x, float y) {
   return item;
 }
 
+// a solid quad of `colour` (no picture)
+inline bv::DrawItem solid(bv::Rect quad, bv::Color4B colour, bv::AffineTransform world = {}) {
+  bv::DrawItem item;
+  item.quad = quad;
+  item.color = colour;
+  item.world = world;
+  return item;
+}
+
+// how many pixels two frames of one size differ in
+inline size_t differing(const bv::Framebuffer& a, const bv::Framebuffer& b) {
+  size_t n = 0;
+  for (size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
+  return n;
+}
+
 // a content folder of its own under the system's temporary folder, removed afterwards
 class TempDir {
  public:

@@ -147,12 +147,6 @@ void change(Rng& rng, std::vector<Thing>& things, const std::vector<Ptr<Texture>
   if (!below(rng, 5)) std::swap(things[0], things[size_t(below(rng, int(things.size())))]);
 }
 
-size_t differing(const Framebuffer& a, const Framebuffer& b) {
-  size_t n = 0;
-  for (size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
-  return n;
-}
-
 }  // namespace
 
 TEST(CompositorDifferential, RedrawingWhatChangedMatchesAFullRedrawForRandomFrames) {

@@ -85,12 +85,6 @@ struct Busy {
   AffineTransform view() const { return screenView(kH, kScale); }
 };
 
-size_t differing(const Framebuffer& a, const Framebuffer& b) {
-  size_t n = 0;
-  for (size_t i = 0; i < a.pixels.size(); ++i) n += a.pixels[i] != b.pixels[i];
-  return n;
-}
-
 // the list drawn whole by a compositor of its own onto a cleared framebuffer
 Framebuffer drawnAfresh(const DrawList& list, const AffineTransform& view) {
   Framebuffer fb;

@@ -201,16 +201,10 @@ TEST(Compositor, SolidQuads) {
   Framebuffer fb;
   fb.resize(32, 32);
   DrawList list;
-  DrawItem upright;
-  upright.quad = Rect(0, 0, 8, 4);
-  upright.world = AffineTransform::translation(2, 2);
-  upright.color = {0, 0, 255, 128};
-  list.add(upright);
-  DrawItem tilted;
-  tilted.quad = Rect(-5, -5, 10, 10);
-  tilted.world = AffineTransform::translation(20, 20) *
-                 AffineTransform::rotation(float(std::numbers::pi / 4));
-  tilted.color = {255, 0, 0, 255};
+  list.add(solid(Rect(0, 0, 8, 4), {0, 0, 255, 128}, AffineTransform::translation(2, 2)));
+  DrawItem tilted = solid(Rect(-5, -5, 10, 10), {255, 0, 0, 255},
+                          AffineTransform::translation(20, 20) *
+                              AffineTransform::rotation(float(std::numbers::pi / 4)));
   tilted.clipped = true;
   tilted.clip = Rect(0, 0, 20, 32);  // keeps only the left half
   list.add(tilted);
@@ -357,11 +351,8 @@ TEST(Compositor, WhatAnOpaqueMiddleHidesIsLeftUndrawnWithoutChangingAPixel) {
     top.world = c.place;
     auto below = [&](float degrees) {
       DrawList list;
-      DrawItem quad;
-      quad.quad = Rect(0, 0, 120, 70);
-      quad.world = AffineTransform::translation(50, 60);
-      quad.color = {30, 60, 200, 160};
-      list.add(quad);
+      list.add(
+          solid(Rect(0, 0, 120, 70), {30, 60, 200, 160}, AffineTransform::translation(50, 60)));
       DrawItem scaled = itemAt(striped, 0, 0);
       scaled.world = AffineTransform::translation(20.25f, 30.5f) * AffineTransform::scaling(1.37f, 1.11f);
       list.add(scaled);
@@ -414,10 +405,7 @@ TEST(Compositor, LayersSeveralDeepGiveThePixelsOfDrawingThemOneAtATime) {
                   AffineTransform::rotation(0.35f) * AffineTransform::scaling(4.2f, 4.2f) *
                   AffineTransform::translation(-30, -30);
   list.add(turning);
-  DrawItem dim;
-  dim.quad = Rect(0, 0, kW, kH);
-  dim.color = {0, 0, 0, 150};
-  list.add(dim);
+  list.add(solid(Rect(0, 0, kW, kH), {0, 0, 0, 150}));
   DrawItem small = itemAt(soft, 10, 200);
   list.add(small);
 
@@ -431,9 +419,7 @@ TEST(Compositor, LayersSeveralDeepGiveThePixelsOfDrawingThemOneAtATime) {
     alone.add(list.items[i]);
     Compositor().compose(alone, screenView(kH), one, i > 0 ? false : true);
   }
-  size_t differ = 0;
-  for (size_t i = 0; i < one.pixels.size(); ++i) differ += whole.pixels[i] != one.pixels[i];
-  EXPECT_EQ(differ, 0u);
+  EXPECT_EQ(differing(whole, one), 0u);
 
   // a smaller picture turning on over the same layers: the next frame redraws one box of
   // them, band by band, and gives what a full redraw of that frame gives
@@ -454,7 +440,5 @@ TEST(Compositor, LayersSeveralDeepGiveThePixelsOfDrawingThemOneAtATime) {
   Framebuffer fresh;
   fresh.resize(kW, kH);
   Compositor().compose(turnedBy(0.61f), screenView(kH), fresh);
-  differ = 0;
-  for (size_t i = 0; i < fresh.pixels.size(); ++i) differ += redrawn.pixels[i] != fresh.pixels[i];
-  EXPECT_EQ(differ, 0u);
+  EXPECT_EQ(differing(redrawn, fresh), 0u);
 }

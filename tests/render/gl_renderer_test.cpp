@@ -48,14 +48,6 @@ DrawItem at(Ptr<Texture> tex, AffineTransform world) {
   return item;
 }
 
-DrawItem solid(Rect quad, Color4B colour, AffineTransform world = {}) {
-  DrawItem item;
-  item.quad = quad;
-  item.color = colour;
-  item.world = world;
-  return item;
-}
-
 DrawList listOf(std::vector<DrawItem> items) {
   DrawList list;
   for (DrawItem& i : items) list.add(std::move(i));
