@@ -5,6 +5,28 @@
 
 namespace bv {
 
+// Whether large opaque items later in the list (`later(f)` hands each to f) hide some of item k
+// within `reach`; if so, `shown` gets what of its box stays in sight within the boxes `within`.
+// Small items (particles by the hundred) would spend more on the cut than it saves, and so would
+// a scaled picture resampled where it lands (its tables of columns follow the boxes it is drawn
+// in): they are never cut.
+template <class Later>
+bool Compositor::Impl::cutOf(size_t k, bool copied, const Box& reach,
+                             const std::vector<Box>& within, Later&& later, Region& shown) const {
+  const Plan& p = plans[k];
+  if (p.box.area() < kLargeItem || (!copied && p.scaled())) return false;
+  bool cut = false;
+  later([&](size_t j) {
+    if ((plans[j].opaque & p.box & reach).empty()) return;
+    if (!cut) {
+      cut = true;
+      for (const Box& b : within) shown.add(b & p.box);
+    }
+    shown.subtract(plans[j].opaque);
+  });
+  return cut;
+}
+
 void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform& viewIn,
                                     Framebuffer& target, bool clearFirst) {
   const int w = target.width, h = target.height;
@@ -147,34 +169,27 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
   thread_local std::vector<Box> boxes;
   drawn.clear();
   boxes.clear();
+  thread_local std::vector<Box> areaOnly(1);
+  areaOnly[0] = area;
   int64_t painted = 0;
   for (size_t k = start; k < plans.size(); ++k) {
     const Plan& p = plans[k];
     if (p.kind == Plan::Kind::Nothing || (p.box & area).empty()) continue;
     const size_t first = boxes.size();
-    // what large opaque items later in the list hide of it; small items (particles by the
-    // hundred) would spend more on the cut than it saves, and so would a scaled picture
-    // resampled where it lands (its tables of columns follow the boxes it is drawn in)
+    // what large opaque items later in the list hide of it (`hiding` runs last first)
     Scaled* copy = copyFor(list.items[k], p, w, h);
-    bool cut = false;
-    if (p.box.area() >= kLargeItem && (copy || !p.scaled())) {
-      Region shown;
-      for (size_t j : hiding) {
-        if (j <= k) break;
-        if ((plans[j].opaque & p.box & area).empty()) continue;
-        if (!cut) {
-          cut = true;
-          if (partial)
-            for (const Box& b : rects) shown.add(b & p.box);
-          else
-            shown.add(area & p.box);
-        }
-        shown.subtract(plans[j].opaque);
-      }
-      if (cut) {
-        for (const Box& b : shown.boxes()) boxes.push_back(b);
-        if (boxes.size() == first) continue;
-      }
+    Region shown;
+    const bool cut = cutOf(k, copy != nullptr, area, partial ? rects : areaOnly,
+                           [&](auto&& f) {
+                             for (size_t j : hiding) {
+                               if (j <= k) break;
+                               f(j);
+                             }
+                           },
+                           shown);
+    if (cut) {
+      for (const Box& b : shown.boxes()) boxes.push_back(b);
+      if (boxes.size() == first) continue;
     }
     painted += (p.box & area).area();
     drawn.push_back({k, first, boxes.size() - first, cut, copy});
@@ -296,23 +311,16 @@ size_t Compositor::Impl::backdropFor(const DrawList& list, bool incremental, boo
       // a mended part skips what later items it holds paint opaque (an animated pool over the
       // whole width of the sky), as a frame does; the same items only (a scaled picture
       // resampled where it lands keeps its boxes whole, as in a frame)
-      if (clip && p.box.area() >= kLargeItem && (copy || !p.scaled())) {
-        Region left;
-        bool cut = false;
-        for (size_t j = k + 1; j < count; ++j) {
-          const Box hidden = plans[j].opaque & p.box;
-          if (plans[j].opaque.area() < kLargeItem || hidden.empty()) continue;
-          if (!cut) {
-            cut = true;
-            for (const Box& b : *clip) left.add(b & p.box);
-          }
-          left.subtract(hidden);
-        }
-        if (cut) {
-          shown = left.boxes();
-          if (shown.empty()) continue;
-          parts = &shown;
-        }
+      Region left;
+      if (clip && cutOf(k, copy != nullptr, Box{0, 0, w, h}, *clip,
+                        [&](auto&& f) {
+                          for (size_t j = k + 1; j < count; ++j)
+                            if (plans[j].opaque.area() >= kLargeItem) f(j);
+                        },
+                        left)) {
+        shown = left.boxes();
+        if (shown.empty()) continue;
+        parts = &shown;
       }
       draw(list.items[k], p, dst, backdrop.pixels.data(), w, h, parts, copy);
     }

@@ -263,6 +263,10 @@ struct Compositor::Impl {
             int h, const std::vector<Box>* clip, Scaled* copy);
   Scaled* copyFor(const DrawItem& item, const Plan& p, int w, int h);
   void forgetUnseenCopies();
+  // what later opaque items hide of item k (Compositor.cpp)
+  template <class Later>
+  bool cutOf(size_t k, bool copied, const Box& reach, const std::vector<Box>& within,
+             Later&& later, Region& shown) const;
   // how an item of this frame compares with one of the last
   enum class Match { No, Same, Repainted };
   Match match(const Seen& s, const DrawItem& item) const;
