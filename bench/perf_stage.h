@@ -217,11 +217,13 @@ inline bool reachMoment(GameStage& stage, const Moment& m, int length,
   stage.wait(1.6);  // the map's opening scroll
   if (m.name == "map") return atOnce();
   if (m.name == "map_scroll") {
-    // a slow drag down the map and back: the map follows the finger every frame
+    // a slow drag down the screen and back: the map follows the finger every frame (the
+    // opening scroll leaves the map at its lower end, where a finger moving up would only
+    // push against the edge)
     bv::Size v = stage.director().getVisibleSize();
     arm(2);
-    stage.drag({v.width / 2, v.height * 0.35f}, {v.width / 2, v.height * 0.65f}, length / 2);
     stage.drag({v.width / 2, v.height * 0.65f}, {v.width / 2, v.height * 0.35f}, length / 2);
+    stage.drag({v.width / 2, v.height * 0.35f}, {v.width / 2, v.height * 0.65f}, length / 2);
     return true;
   }
   if (!stage.openLevel(m.level)) return false;

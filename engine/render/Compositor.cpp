@@ -47,6 +47,7 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
       if (!slot) {
         slot = std::make_unique<Scaled>();
         slot->texture = item.texture;
+        slot->moved = lastTextures.count(item.texture.get()) > 0;
       }
       slot->sightings = slot->seen + 1 == frame ? slot->sightings + 1 : 1;
       slot->seen = frame;

@@ -37,6 +37,12 @@ Compositor::Impl::Scaled* Compositor::Impl::copyFor(const DrawItem& item, const 
       return nullptr;
     }
     if (s.sightings < 2) return nullptr;
+    // a picture that was moving a moment ago (a map under a finger that paused) may move on
+    // at the next frame: its copy is made on a worker, and this frame draws it directly
+    if (s.moved) {
+      startCopy(s, item, p, Box{0, 0, w, h});
+      return nullptr;
+    }
     Box box = centresOf(p.m, p.src.width, p.src.height) & Box{0, 0, w, h};
     size_t bytes = size_t(box.area()) * 4;
     size_t budget = std::max<size_t>(size_t(16) << 20, size_t(w) * size_t(h) * 4 * 3);
@@ -81,13 +87,20 @@ Compositor::Impl::Scaled* Compositor::Impl::copyFor(const DrawItem& item, const 
   return &s;
 }
 
+void Compositor::Impl::retire(Scaled& s) {
+  if (s.job && !s.job->cancel()) retired.push_back({std::move(s.job), s.texture});
+  s.job = nullptr;
+}
+
 void Compositor::Impl::forgetUnseenCopies() {
   std::erase_if(coverages, [&](const auto& entry) { return entry.second->seen != frame; });
+  std::erase_if(retired, [](Retired& r) { return r.job->done(); });
   for (auto it = scaled.begin(); it != scaled.end();) {
     // a copy got ready ahead waits a frame for the next call to get it ready again
     bool keep = it->second->seen == frame || (it->second->ahead && it->second->seen + 1 == frame);
     if (!keep) {
       scaledBytes -= it->second->bytes;
+      retire(*it->second);
       it = scaled.erase(it);
     } else {
       ++it;

@@ -190,6 +190,7 @@ struct Compositor::Impl {
     uint64_t seen = 0;     // the last frame that drew it (or got it ready)
     int sightings = 0;     // frames in a row
     bool ahead = false;    // got ready for a frame to come
+    bool moved = false;    // the picture was on screen elsewhere a moment before it came here
     Box box;               // the target pixels it holds
     size_t bytes = 0;
     std::vector<uint32_t> pixels;
@@ -224,7 +225,20 @@ struct Compositor::Impl {
   int64_t freshPixels = 0;                          // of new copies made this frame
   bool fullRedraw = false;                          // this frame is drawn whole
   std::unordered_set<const Texture*> lastTextures;  // pictures the last frame showed
-  std::unique_ptr<ResamplePool> pool;  // after `scaled`: its jobs end before the copies go
+  // copies given up while a worker was making them, with the pictures they read, until done
+  struct Retired {
+    std::shared_ptr<ResampleJob> job;
+    Ptr<Texture> texture;
+  };
+  std::vector<Retired> retired;
+  // gives up a copy without waiting for a worker that is making it
+  void retire(Scaled& s);
+  std::unique_ptr<ResamplePool> pool;  // after `scaled` and `retired`: its jobs end first
+  ~Impl() {
+    // copies not started yet are not wanted any more: the workers need not make them first
+    for (auto& [key, s] : scaled)
+      if (s->job) s->job->cancel();
+  }
   uint64_t frame = 0;
 
   // The leading items of the list (the backgrounds under what moves), composed on their own:

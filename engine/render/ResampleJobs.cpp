@@ -83,6 +83,19 @@ bool ResampleJob::done() {
   return state_ == State::Done;
 }
 
+bool ResampleJob::cancel() {
+  std::lock_guard lock(mutex_);
+  if (state_ == State::Running) return false;
+  if (state_ == State::Queued) {
+    state_ = State::Done;
+    pixels_.clear();
+    if (source_) pixman_image_unref(source_);
+    source_ = nullptr;
+    std::vector<uint32_t>().swap(snapshot_);
+  }
+  return true;
+}
+
 namespace {
 
 // a share of the cores the picture decoders leave; the main thread helps when it must

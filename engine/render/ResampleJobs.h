@@ -47,6 +47,9 @@ class ResampleJob {
   std::vector<uint32_t> take();
   // whether take() would return at once
   bool done();
+  // the job is not wanted: true when it will not run (not started, or done), false when a
+  // worker is under way with it
+  bool cancel();
 
  private:
   enum class State { Queued, Running, Done };

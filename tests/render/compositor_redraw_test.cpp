@@ -2,8 +2,10 @@
 // redrawing only what changed, compared with full redraws of the same frames.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <random>
+#include <thread>
 
 #include "SceneStage.h"
 #include "engine/core/Action.h"
@@ -38,6 +40,7 @@ struct Busy {
   Sprite* walker = nullptr;
   Sprite* spinner = nullptr;
   Sprite* below = nullptr;
+  Sprite* background = nullptr;
 
   Busy() {
     stage.writePicture("bg.png", diagonals(3, 5));
@@ -53,6 +56,7 @@ struct Busy {
     stage.scene->addChild(hidden, -2);
     auto bg = Sprite::create("bg.png");
     bg->setPosition(32, 69.5f);
+    background = bg.get();
     stage.scene->addChild(bg, -1);
 
     auto b = Sprite::create("button.png");
@@ -522,4 +526,41 @@ TEST(CompositorRedraw, AListGotReadyAheadDrawsAsItWouldHaveDirectly) {
   DrawList list = next.list();
   comp.compose(list, next.view(), fb);
   EXPECT_EQ(differing(fb, drawnAfresh(list, next.view())), 0u);
+}
+
+// A map under a finger: the scaled background follows it, pauses while the finger rests, and
+// moves on. The pause has the background's copy made on a worker (its frames draw it directly
+// meanwhile), a longer rest draws from that copy, and moving on lets the copy go.
+TEST(CompositorRedraw, APictureThatPausesWhileMovingHasItsCopyMadeAsideAndLetGo) {
+  Busy busy;
+  Compositor comp;
+  Framebuffer fb;
+  fb.resize(kW, kH);
+  float y = 69.5f;
+  auto frame = [&](float dy) {
+    y += dy;
+    busy.background->setPosition(32, y);
+    busy.stage.director->step(1.0 / 60.0);
+    DrawList list = busy.list();
+    comp.compose(list, busy.view(), fb);
+    return differing(fb, drawnAfresh(list, busy.view()));
+  };
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(frame(-0.37f), 0u) << "moving, frame " << i;
+  // the first frame of the pause redraws a part: it leaves the copy to a worker
+  EXPECT_EQ(frame(0), 0u);
+  EXPECT_EQ(comp.memoryUse().copies, 0u) << "the paused frame made the copy itself";
+  // resting on: the worker's copy is taken up once it is done
+  for (int i = 0; i < 400 && comp.memoryUse().copies == 0; ++i) {
+    EXPECT_EQ(frame(0), 0u) << "resting, frame " << i;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_GT(comp.memoryUse().copies, 0u) << "the worker's copy never came";
+  EXPECT_EQ(frame(0), 0u);
+  // moving on at once after a pause, and then again after a longer rest
+  EXPECT_EQ(frame(-0.5f), 0u);
+  EXPECT_EQ(comp.memoryUse().copies, 0u) << "the copy of a place left is kept";
+  EXPECT_EQ(frame(0), 0u);
+  EXPECT_EQ(frame(0), 0u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(0.61f), 0u) << "moving on, frame " << i;
+  EXPECT_EQ(comp.memoryUse().copies, 0u);
 }

@@ -407,3 +407,26 @@ TEST(UprightSampler, TheCompositorsScaledPicturesAreWhatPixmanDrew) {
                << hex(want[i]);
   }
 }
+
+// A copy given up before a worker took it is never made, by the worker or by whoever lets it
+// go; one already made stays as it was.
+TEST(ResampleJob, OneGivenUpBeforeAWorkerStartsIsNeverMade) {
+  std::vector<uint32_t> pixels(8 * 8, 0xff336699u);
+  auto image = [&] {
+    return pixman_image_create_bits(PIXMAN_a8r8g8b8, 8, 8, pixels.data(), 8 * 4);
+  };
+  pixman_transform_t half;
+  pixman_transform_init_scale(&half, pixman_fixed_1 / 2, pixman_fixed_1 / 2);
+
+  ResampleJob waiting(image(), half, 0, 0, 16, 16);
+  EXPECT_TRUE(waiting.cancel());
+  EXPECT_FALSE(waiting.claim()) << "a worker would still make it";
+  EXPECT_TRUE(waiting.done());
+  EXPECT_TRUE(waiting.take().empty());
+
+  ResampleJob made(image(), half, 0, 0, 16, 16);
+  ASSERT_TRUE(made.claim());
+  made.run();
+  EXPECT_TRUE(made.cancel());
+  EXPECT_EQ(made.take(), std::vector<uint32_t>(16 * 16, 0xff336699u));
+}
