@@ -1,5 +1,6 @@
 // A frame of 20 full-frame overlays (640 x 1136 pictures, mostly transparent) composed at the
-// design size and at a 1080 x 2340 phone screen.
+// design size and at a 1080 x 2340 phone screen; and what the compositor asks of a render
+// target painted a stroke at a time (opaque? one colour?), as a frame of painting does.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -73,5 +74,28 @@ BENCHMARK(BM_ComposeOverlaysUntrimmed)
     ->Args({640, 1136})
     ->Args({1080, 2340})
     ->Unit(benchmark::kMillisecond);
+
+// a 1080 x 1400 opaque render target gets a 48 x 48 stroke, then is asked what it is: `whole`
+// marks all of it changed (as a picture nothing is known of), else only the stroke
+void strokeThenAsk(benchmark::State& state, bool whole) {
+  constexpr int W = 1080, H = 1400, kStroke = 48;
+  auto target = bv::make<bv::Texture>(W, H);
+  std::fill(target->pixelVector().begin(), target->pixelVector().end(), 0xff406080u);
+  int k = 0;
+  for (auto _ : state) {
+    const bv::PixelRect area{(k * 97) % (W - kStroke), (k * 211) % (H - kStroke), kStroke, kStroke};
+    uint32_t* p = whole ? target->mutablePixels() : target->mutablePixels(area);
+    const uint32_t colour = 0xff000000u | uint32_t(k++ & 0xff) << 8;
+    for (int y = area.y; y < area.y + kStroke; ++y)
+      std::fill_n(p + size_t(y) * W + size_t(area.x), size_t(kStroke), colour);
+    bool uniform = false;
+    benchmark::DoNotOptimize(target->isOpaque());
+    benchmark::DoNotOptimize(target->uniformColor(uniform));
+  }
+}
+void BM_RenderTargetStroke(benchmark::State& state) { strokeThenAsk(state, false); }
+void BM_RenderTargetRepainted(benchmark::State& state) { strokeThenAsk(state, true); }
+BENCHMARK(BM_RenderTargetStroke)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderTargetRepainted)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

@@ -1,5 +1,7 @@
 #include "engine/core/Texture.h"
 
+#include <cstring>
+
 #include <algorithm>
 
 namespace bv {
@@ -71,6 +73,13 @@ PixelRect unite(const PixelRect& a, const PixelRect& b) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
+PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+  int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 // enough for the few frames between two looks at a render target
 constexpr size_t kRememberedChanges = 16;
 
@@ -116,6 +125,7 @@ bool Texture::settle() {
       analysedVersion_ = version_;
       opaque_ = d.opaque;
       uniform_ = d.uniform;
+      uniformColour_ = uniform_ ? pixels_[0] : 0;
     }
   }
   if (!deferred_.empty()) {
@@ -127,24 +137,65 @@ bool Texture::settle() {
   return !broken_;
 }
 
+namespace {
+
+// narrows `opaque` (full alpha everywhere) and `uniform` (every pixel `colour`) to what holds
+// over w x h pixels, rows `stride` apart: eight pixels a step in two vectors of four (the width
+// every 64-bit processor has), row by row, done as soon as neither holds
+void narrowAnalysis(const uint32_t* pixels, int w, int h, size_t stride, uint32_t colour,
+                    bool& opaque, bool& uniform) {
+  typedef uint32_t Lanes __attribute__((vector_size(16)));
+  const Lanes colours = {colour, colour, colour, colour};
+  for (int y = 0; y < h && (opaque || uniform); ++y) {
+    const uint32_t* row = pixels + size_t(y) * stride;
+    Lanes all0 = ~Lanes{}, all1 = all0, differ0 = {}, differ1 = {};
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+      Lanes p0, p1;
+      std::memcpy(&p0, row + x, sizeof p0);
+      std::memcpy(&p1, row + x + 4, sizeof p1);
+      all0 &= p0;
+      all1 &= p1;
+      differ0 |= p0 ^ colours;
+      differ1 |= p1 ^ colours;
+    }
+    const Lanes all = all0 & all1, differ = differ0 | differ1;
+    uint32_t a = all[0] & all[1] & all[2] & all[3], d = differ[0] | differ[1] | differ[2] | differ[3];
+    for (; x < w; ++x) {
+      a &= row[x];
+      d |= row[x] ^ colour;
+    }
+    opaque = opaque && a >> 24 == 255;
+    uniform = uniform && d == 0;
+  }
+}
+
+}  // namespace
+
 void Texture::analysePixels(const PixelRect& stored, int width, int height,
                             const std::vector<uint32_t>& pixels, bool& opaque, bool& uniform) {
   bool whole = stored == PixelRect{0, 0, width, height} && !stored.empty() && !pixels.empty();
   opaque = uniform = whole;
   if (!whole) return;
-  const uint32_t first = pixels[0];
-  size_t n = size_t(stored.width) * size_t(stored.height);
-  for (size_t i = 0; i < n && (opaque || uniform); ++i) {
-    opaque = opaque && pixels[i] >> 24 == 255;
-    uniform = uniform && pixels[i] == first;
-  }
+  narrowAnalysis(pixels.data(), stored.width, stored.height, size_t(stored.width), pixels[0],
+                 opaque, uniform);
 }
 
 void Texture::analyse() const {
   settled();
   if (analysedVersion_ == version_) return;
+  // a render target painted a stroke at a time: what held of all its pixels can only have been
+  // undone where they changed, so only that part is looked at again
+  PixelRect area = analysedVersion_ == ~0ull ? whole() : changedSince(analysedVersion_);
+  area = intersect(area, whole());
+  if ((opaque_ || uniform_) && stored_ == whole() && !(area == whole())) {
+    narrowAnalysis(pixels_.data() + size_t(area.y) * size_t(width_) + size_t(area.x), area.width,
+                   area.height, size_t(width_), uniformColour_, opaque_, uniform_);
+  } else {
+    analysePixels(stored_, width_, height_, pixels_, opaque_, uniform_);
+    uniformColour_ = uniform_ ? pixels_[0] : 0;
+  }
   analysedVersion_ = version_;
-  analysePixels(stored_, width_, height_, pixels_, opaque_, uniform_);
 }
 
 bool Texture::isOpaque() const {
@@ -155,7 +206,7 @@ bool Texture::isOpaque() const {
 uint32_t Texture::uniformColor(bool& uniform) const {
   analyse();
   uniform = uniform_;
-  return uniform_ ? pixels_[0] : 0;
+  return uniform_ ? uniformColour_ : 0;
 }
 
 const Texture::Diagonals& Texture::diagonals() const {

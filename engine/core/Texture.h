@@ -151,6 +151,7 @@ class Texture : public Ref {
   void analyse() const;
   mutable uint64_t analysedVersion_ = ~0ull;
   mutable bool opaque_ = false, uniform_ = false;
+  mutable uint32_t uniformColour_ = 0;  // while uniform_
   mutable uint64_t diagonalsVersion_ = ~0ull;
   mutable Diagonals diagonals_;
   mutable uint64_t interiorVersion_ = ~0ull;

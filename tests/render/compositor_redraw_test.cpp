@@ -479,6 +479,45 @@ TEST(Texture, OpaqueOnlyWhenEveryPixelIsAndNothingIsTrimmed) {
   EXPECT_FALSE(target->isOpaque());
 }
 
+// A render target painted a stroke at a time is looked at again only where each stroke landed:
+// what that tells holds for the whole picture, at every step
+TEST(Texture, OpaqueAndOneColourFollowAPictureThatChangesAPartAtATime) {
+  constexpr int W = 40, H = 30;
+  const uint32_t kHalf = 0x80800000u;
+  auto target = make<Texture>(W, H);
+  auto paint = [&](PixelRect area, uint32_t colour) {
+    uint32_t* p = target->mutablePixels(area);
+    for (int y = area.y; y < area.y + area.height; ++y)
+      std::fill_n(p + size_t(y) * W + size_t(area.x), size_t(area.width), colour);
+  };
+  auto expect = [&](const char* step, bool opaque, bool uniform, uint32_t colour) {
+    SCOPED_TRACE(step);
+    EXPECT_EQ(target->isOpaque(), opaque);
+    bool one = false;
+    EXPECT_EQ(target->uniformColor(one), uniform ? colour : 0u);
+    EXPECT_EQ(one, uniform);
+  };
+  expect("blank", false, true, 0);
+  paint({0, 0, W, H}, kRed);
+  expect("painted over", true, true, kRed);
+  paint({3, 4, 5, 6}, kRed);
+  expect("a stroke of the same colour", true, true, kRed);
+  paint({10, 20, 4, 2}, kBlue);
+  expect("a stroke of another colour", true, false, 0);
+  paint({39, 29, 1, 1}, kHalf);
+  expect("a translucent stroke in the last corner", false, false, 0);
+  paint({39, 29, 1, 1}, kRed);
+  paint({10, 20, 4, 2}, kRed);
+  expect("both strokes painted over again", true, true, kRed);
+  paint({0, 0, 1, 1}, kBlue);
+  paint({0, 0, 1, 1}, kRed);
+  expect("the first pixel changed and changed back", true, true, kRed);
+  // more strokes than the picture remembers: looked at whole
+  for (int i = 0; i < 40; ++i) paint({i % W, 0, 1, 1}, kBlue);
+  paint({0, 0, W, 1}, kRed);
+  expect("after many strokes", true, true, kRed);
+}
+
 TEST(Texture, RemembersWhereItsPixelsChanged) {
   auto target = make<Texture>(40, 30);
   uint64_t start = target->version();
