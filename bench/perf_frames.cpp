@@ -83,7 +83,7 @@ void drawFrames(benchmark::State& state, perf::Moment m, int w, int h, Drawer dr
     fb.resize(r.width, r.height);
     play(state, r, [&](bool) {
       const perf::RecordedFrame& f = r.frames[pingPong(step++, r.frames.size())];
-      for (bv::Texture* t : f.touched) t->touch();
+      f.replay();
       if (drawer == Drawer::EngineFull) fb.invalidate();
       comp.compose(f.list, r.view, fb);
       benchmark::DoNotOptimize(fb.pixels.data());
@@ -131,7 +131,7 @@ void drawnVersusFull(benchmark::State& state, perf::Moment m, int w, int h) {
     // the order alternates, so neither always finds the caches warmed by the other
     for (int k = 0; k < 2; ++k) {
       const bool asDrawn = (k == 0) == (step % 2 == 0);
-      for (bv::Texture* t : f.touched) t->touch();
+      f.replay();
       if (!asDrawn) fullFb.invalidate();
       const double t0 = threadMs();
       (asDrawn ? drawnComp : fullComp).compose(f.list, r.view, asDrawn ? drawnFb : fullFb);
@@ -161,7 +161,7 @@ void drawnVersusCopy(benchmark::State& state, perf::Moment m, int w, int h) {
   std::vector<double> drawn, copied;
   play(state, r, [&](bool timed) {
     const perf::RecordedFrame& f = r.frames[pingPong(step++, r.frames.size())];
-    for (bv::Texture* t : f.touched) t->touch();
+    f.replay();
     double t0 = threadMs();
     comp.compose(f.list, r.view, fb);
     if (timed) drawn.push_back(threadMs() - t0);

@@ -38,10 +38,13 @@ inline void stopAllBut(bv::Node& n, const bv::Node* keep) {
 }
 
 // frames as drawn: the draw list and the pictures whose pixels changed before it (render
-// textures), so that a replay can mark them changed again
+// textures) with where they changed, so that a replay can mark that changed again
 struct RecordedFrame {
   bv::DrawList list;
-  std::vector<bv::Texture*> touched;
+  std::vector<std::pair<bv::Texture*, bv::PixelRect>> touched;
+  void replay() const {
+    for (auto [t, area] : touched) t->mutablePixels(area);
+  }
 };
 
 struct Recording {
@@ -150,7 +153,8 @@ class GameStage final : public autoplay::Driver {
       bv::Texture* t = item.texture.get();
       if (!t) continue;
       auto [it, fresh] = versions_.try_emplace(t, t->version());
-      if (!fresh && it->second != t->version()) f.touched.push_back(t);
+      if (!fresh && it->second != t->version())
+        f.touched.push_back({t, t->changedSince(it->second)});
       it->second = t->version();
     }
     recording_.frames.push_back(std::move(f));
