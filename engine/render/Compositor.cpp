@@ -129,6 +129,7 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
       }
 
   uint32_t* px = target.pixels.data();
+  holdCopies(list);
   const size_t behind = backdropFor(list, incremental, partial, start, w, h);
   if (behind > 0) {
     // what the leading items drew, as they drew it, in place of drawing them again
@@ -255,7 +256,8 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
 }
 
 void Compositor::Impl::dropBackdrop() {
-  // the pixels stay allocated: the next scene's backdrop is likely the same size
+  // the pixels stay allocated: the next scene's backdrop is likely the same size, and fresh
+  // pages for a screen cost the frame that makes it several milliseconds
   backdrop.count = 0;
   backdrop.stale.clear();
 }
@@ -332,6 +334,7 @@ size_t Compositor::Impl::backdropFor(const DrawList& list, bool incremental, boo
       pixman_fill(backdrop.pixels.data(), w, 32, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0, 0);
     drawLeading(backdrop.count, &backdrop.stale);
     backdrop.stale.clear();
+    backdrop.mendedAt = frame;
   }
   // a frame drawn whole on request draws every item
   if (!incremental) return 0;
@@ -349,6 +352,7 @@ size_t Compositor::Impl::backdropFor(const DrawList& list, bool incremental, boo
       std::fill(backdrop.pixels.begin(), backdrop.pixels.end(), 0u);
       drawLeading(wanted, nullptr);
       backdrop.count = wanted;
+      backdrop.mendedAt = frame;
       backdrop.history.clear();
     }
   }

@@ -23,6 +23,8 @@ Compositor::Impl::Scaled* Compositor::Impl::copyFor(const DrawItem& item, const 
                                        s.pixels.data(), (s.box.x1 - s.box.x0) * 4);
   }
   if (s.image && s.version == tex.version()) return &s;
+  // held by the backdrop, whose frames draw it from there: only a mend draws it, where it mends
+  if (!s.image && s.heldAt == frame) return nullptr;
   Box fresh;  // the part of the copy to resample
   if (s.image) {
     fresh = s.box & changedBox(tex, s.version, p);
@@ -90,6 +92,34 @@ Compositor::Impl::Scaled* Compositor::Impl::copyFor(const DrawItem& item, const 
 void Compositor::Impl::retire(Scaled& s) {
   if (s.job && !s.job->cancel()) retired.push_back({std::move(s.job), s.texture});
   s.job = nullptr;
+}
+
+void Compositor::Impl::release(Scaled& s) {
+  retire(s);
+  if (s.image) pixman_image_unref(s.image);
+  s.image = nullptr;
+  std::vector<uint32_t>().swap(s.pixels);
+  scaledBytes -= s.bytes;
+  s.bytes = 0;
+  s.box = {};
+}
+
+// A picture the backdrop holds is drawn from it, frame after frame: its copy would serve only
+// the backdrop's mending, which can sample the picture where it mends. A backdrop mended often
+// (an animated pool over the sky) keeps the copies it mends from; one that has kept still for
+// a while (a level map at rest) lets them go, and a screen's worth of pixels with them.
+void Compositor::Impl::holdCopies(const DrawList& list) {
+  if (backdrop.count == 0) return;
+  const bool still = frame >= backdrop.mendedAt + kBackdropFrames;
+  for (size_t k = 0; k < backdrop.count && k < plans.size(); ++k) {
+    const Plan& p = plans[k];
+    if (!p.scaled()) continue;
+    auto it = scaled.find(ScaledKey{list.items[k].texture.get(), p.src, p.m});
+    if (it == scaled.end()) continue;
+    Scaled& s = *it->second;
+    s.heldAt = frame;
+    if (still && (s.image || s.job)) release(s);
+  }
 }
 
 void Compositor::Impl::forgetUnseenCopies() {

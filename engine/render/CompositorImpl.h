@@ -191,6 +191,7 @@ struct Compositor::Impl {
     int sightings = 0;     // frames in a row
     bool ahead = false;    // got ready for a frame to come
     bool moved = false;    // the picture was on screen elsewhere a moment before it came here
+    uint64_t heldAt = 0;   // the last frame the backdrop held it (then it draws from there)
     Box box;               // the target pixels it holds
     size_t bytes = 0;
     std::vector<uint32_t> pixels;
@@ -233,6 +234,10 @@ struct Compositor::Impl {
   std::vector<Retired> retired;
   // gives up a copy without waiting for a worker that is making it
   void retire(Scaled& s);
+  // lets the copy's pixels go, keeping what is known of the picture's place
+  void release(Scaled& s);
+  // marks the pictures the backdrop holds; once it has kept still a while, their copies go
+  void holdCopies(const DrawList& list);
   std::unique_ptr<ResamplePool> pool;  // after `scaled` and `retired`: its jobs end first
   ~Impl() {
     // copies not started yet are not wanted any more: the workers need not make them first
@@ -249,9 +254,10 @@ struct Compositor::Impl {
     size_t count = 0;              // 0: none held
     std::vector<Box> stale;        // parts to compose again this frame
     std::vector<size_t> history;   // leading items drawing the same, frame by frame
+    uint64_t mendedAt = 0;         // the frame it was made or last mended
   } backdrop;
-  static constexpr size_t kBackdropFrames = 30;
-  static constexpr int64_t kLargeItem = 64 * 64;  // pixels: worth a region operation  // frames of history a choice rests on
+  static constexpr size_t kBackdropFrames = 30;   // frames of history a choice rests on
+  static constexpr int64_t kLargeItem = 64 * 64;  // pixels: worth a region operation
   // before `last` is replaced: where the items the backdrop holds changed, or it is dropped
   void followBackdrop(const DrawList& list, bool sameView);
   // makes or mends the backdrop for this frame; the items it stands for, 0 when it does not

@@ -603,3 +603,57 @@ TEST(CompositorRedraw, APictureThatPausesWhileMovingHasItsCopyMadeAsideAndLetGo)
   for (int i = 0; i < 3; ++i) EXPECT_EQ(frame(0.61f), 0u) << "moving on, frame " << i;
   EXPECT_EQ(comp.memoryUse().copies, 0u);
 }
+
+// Scaled backgrounds kept aside in the backdrop, which then keeps still: their copies would only
+// serve its mending, so they go; a mend afterwards samples the pictures where it mends, and a
+// background that moves draws as before. Every frame gives a full redraw's pixels.
+TEST(CompositorRedraw, CopiesOfPicturesTheBackdropHoldsGoOnceItKeepsStill) {
+  SceneStage stage{kW, kH, kScale};
+  stage.writePicture("sky.png", diagonals(2, 3));
+  stage.writePicture("cloud.png", {"..ww..", ".wwww.", "wwwwww", ".wwww."});
+  stage.writePicture("leaf.png", {"gggggggggg..", "gggbbbbggg..", "ggggggggggww"});
+  stage.writePicture("dim.png", {"bb", "bb"});
+  auto sky = Sprite::create("sky.png");
+  sky->setPosition(32, 69.5f);
+  stage.scene->addChild(sky);
+  auto cloud = Sprite::create("cloud.png");
+  cloud->setPosition(30.3f, 100.6f);
+  cloud->setScale(6);
+  cloud->setOpacity(200);
+  stage.scene->addChild(cloud);
+  auto spinner = Sprite::create("leaf.png");
+  spinner->setPosition(40, 60);
+  spinner->setScale(2);
+  spinner->runAction(repeatForever(rotateBy(2.0, -360)));
+  stage.scene->addChild(spinner, 5);
+  // a fade over everything at first: frames drawn whole, where the backdrop is made
+  auto dim = Sprite::create("dim.png");
+  dim->setPosition(32, 69.5f);
+  dim->setScale(40, 70);
+  stage.scene->addChild(dim, 10);
+
+  Compositor comp;
+  Framebuffer fb;
+  fb.resize(kW, kH);
+  auto frame = [&](int n) {
+    SCOPED_TRACE("frame " + std::to_string(n));
+    dim->setVisible(n < 40);
+    dim->setOpacity(uint8_t(40 + (n * 7) % 160));
+    stage.director->step(1.0 / 60.0);
+    DrawList list;
+    stage.director->drawFrame(list);
+    comp.compose(list, screenView(kH, kScale), fb);
+    EXPECT_EQ(differing(fb, drawnAfresh(list, screenView(kH, kScale))), 0u);
+  };
+  int n = 0;
+  for (; n < 40; ++n) frame(n);
+  EXPECT_GT(comp.memoryUse().copies, 0u) << "no copies to begin with";
+  for (; n < 160; ++n) frame(n);
+  EXPECT_GT(comp.memoryUse().backdrop, 0u);
+  EXPECT_EQ(comp.memoryUse().copies, 0u) << "the held pictures' copies were kept";
+  cloud->setColor({255, 180, 180});  // a mend, sampling the cloud where it mends
+  for (; n < 170; ++n) frame(n);
+  EXPECT_EQ(comp.memoryUse().copies, 0u) << "the mend made a copy again";
+  sky->setPosition(33.4f, 69.5f);  // most of what the backdrop holds changes
+  for (; n < 200; ++n) frame(n);
+}
