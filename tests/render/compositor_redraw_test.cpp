@@ -89,6 +89,17 @@ struct Busy {
   AffineTransform view() const { return screenView(kH, kScale); }
 };
 
+// a leaf turning once every two seconds, over what lies below it: a change every frame
+Sprite* addSpinner(SceneStage& stage, Vec2 at, int z) {
+  auto spinner = Sprite::create("leaf.png");
+  spinner->setPosition(at.x, at.y);
+  spinner->setScale(2);
+  spinner->runAction(repeatForever(rotateBy(2.0, -360)));
+  Sprite* raw = spinner.get();
+  stage.scene->addChild(spinner, z);
+  return raw;
+}
+
 // the list drawn whole by a compositor of its own onto a cleared framebuffer
 Framebuffer drawnAfresh(const DrawList& list, const AffineTransform& view) {
   Framebuffer fb;
@@ -186,11 +197,7 @@ TEST(CompositorRedraw, BackgroundsKeptAsideDrawAsAFullRedrawWhateverChangesInThe
     stage.scene->addChild(leaf);
   }
   // over them, every frame: a spinner and a drifting additive spark
-  auto spinner = Sprite::create("leaf.png");
-  spinner->setPosition(40, 100);
-  spinner->setScale(2);
-  spinner->runAction(repeatForever(rotateBy(2.0, -360)));
-  stage.scene->addChild(spinner, 5);
+  addSpinner(stage, {40, 100}, 5);
   auto spark = Sprite::create("spark.png");
   spark->setBlendFunc(BlendFunc::additive());
   spark->setScale(2.5f);
@@ -621,11 +628,7 @@ TEST(CompositorRedraw, CopiesOfPicturesTheBackdropHoldsGoOnceItKeepsStill) {
   cloud->setScale(6);
   cloud->setOpacity(200);
   stage.scene->addChild(cloud);
-  auto spinner = Sprite::create("leaf.png");
-  spinner->setPosition(40, 60);
-  spinner->setScale(2);
-  spinner->runAction(repeatForever(rotateBy(2.0, -360)));
-  stage.scene->addChild(spinner, 5);
+  addSpinner(stage, {40, 60}, 5);
   // a fade over everything at first: frames drawn whole, where the backdrop is made
   auto dim = Sprite::create("dim.png");
   dim->setPosition(32, 69.5f);
