@@ -256,10 +256,11 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
 }
 
 void Compositor::Impl::dropBackdrop() {
-  // the pixels stay allocated: the next scene's backdrop is likely the same size, and fresh
-  // pages for a screen cost the frame that makes it several milliseconds
+  // the pixels stay allocated for a while: the next scene's backdrop is likely the same size,
+  // and fresh pages for a screen cost the frame that makes it several milliseconds
   backdrop.count = 0;
   backdrop.stale.clear();
+  backdrop.droppedAt = frame;
 }
 
 void Compositor::Impl::followBackdrop(const DrawList& list, bool sameView) {
@@ -336,6 +337,10 @@ size_t Compositor::Impl::backdropFor(const DrawList& list, bool incremental, boo
     backdrop.stale.clear();
     backdrop.mendedAt = frame;
   }
+  // a scene that has made none for a second (a level map) likely makes none: a screen's worth of
+  // pixels goes back to the system
+  if (backdrop.count == 0 && !backdrop.pixels.empty() && frame > backdrop.droppedAt + kIdleFrames)
+    std::vector<uint32_t>().swap(backdrop.pixels);
   // a frame drawn whole on request draws every item
   if (!incremental) return 0;
   // the longest leading run that drew the same in three frames out of four lately, made in a
@@ -345,9 +350,11 @@ size_t Compositor::Impl::backdropFor(const DrawList& list, bool incremental, boo
     std::vector<size_t> sorted = backdrop.history;
     std::sort(sorted.begin(), sorted.end());
     const size_t wanted = std::min(sorted[kBackdropFrames / 4], list.items.size());
-    // one item alone is drawn about as fast as copied; and none is worth keeping when an opaque
-    // item past it covers what is drawn
-    if (wanted >= 2 && wanted > backdrop.count && wanted > start) {
+    // one item alone is drawn about as fast as copied; none is worth keeping when an opaque
+    // item past it covers what is drawn; and none while the scene is being replaced (the next
+    // one was got ready after the last frame): its items are about to go
+    const bool leaving = preparedAt + 1 == frame;
+    if (wanted >= 2 && wanted > backdrop.count && wanted > start && !leaving) {
       backdrop.pixels.resize(size_t(w) * size_t(h));
       std::fill(backdrop.pixels.begin(), backdrop.pixels.end(), 0u);
       drawLeading(wanted, nullptr);

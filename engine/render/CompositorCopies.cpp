@@ -174,6 +174,7 @@ bool Compositor::Impl::startCopy(Scaled& s, const DrawItem& item, const Plan& p,
 void Compositor::Impl::prepare(const DrawList& upcoming, const AffineTransform& viewIn, int w,
                                int h) {
   if (w <= 0 || h <= 0) return;
+  preparedAt = frame;
   const Affine view = Affine::of(viewIn);
   const Box whole{0, 0, w, h};
   for (const DrawItem& item : upcoming.items) {

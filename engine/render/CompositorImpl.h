@@ -245,6 +245,7 @@ struct Compositor::Impl {
       if (s->job) s->job->cancel();
   }
   uint64_t frame = 0;
+  uint64_t preparedAt = ~0ull;  // the last frame after which a next scene was got ready
 
   // The leading items of the list (the backgrounds under what moves), composed on their own:
   // a frame that redraws a part copies them from here and draws only the items after them.
@@ -255,8 +256,10 @@ struct Compositor::Impl {
     std::vector<Box> stale;        // parts to compose again this frame
     std::vector<size_t> history;   // leading items drawing the same, frame by frame
     uint64_t mendedAt = 0;         // the frame it was made or last mended
+    uint64_t droppedAt = 0;        // the frame it was last dropped
   } backdrop;
   static constexpr size_t kBackdropFrames = 30;   // frames of history a choice rests on
+  static constexpr uint64_t kIdleFrames = 60;     // frames a dropped backdrop's pixels are kept
   static constexpr int64_t kLargeItem = 64 * 64;  // pixels: worth a region operation
   // before `last` is replaced: where the items the backdrop holds changed, or it is dropped
   void followBackdrop(const DrawList& list, bool sameView);

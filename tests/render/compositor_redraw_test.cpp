@@ -613,7 +613,8 @@ TEST(CompositorRedraw, APictureThatPausesWhileMovingHasItsCopyMadeAsideAndLetGo)
 
 // Scaled backgrounds kept aside in the backdrop, which then keeps still: their copies would only
 // serve its mending, so they go; a mend afterwards samples the pictures where it mends, and a
-// background that moves draws as before. Every frame gives a full redraw's pixels.
+// background that moves draws as before. A backdrop dropped and not made again gives its pixels
+// back after a while. Every frame gives a full redraw's pixels.
 TEST(CompositorRedraw, CopiesOfPicturesTheBackdropHoldsGoOnceItKeepsStill) {
   SceneStage stage{kW, kH, kScale};
   stage.writePicture("sky.png", diagonals(2, 3));
@@ -657,6 +658,51 @@ TEST(CompositorRedraw, CopiesOfPicturesTheBackdropHoldsGoOnceItKeepsStill) {
   cloud->setColor({255, 180, 180});  // a mend, sampling the cloud where it mends
   for (; n < 170; ++n) frame(n);
   EXPECT_EQ(comp.memoryUse().copies, 0u) << "the mend made a copy again";
-  sky->setPosition(33.4f, 69.5f);  // most of what the backdrop holds changes
+  sky->setPosition(33.4f, 69.5f);  // most of what the backdrop holds changes: it is dropped
   for (; n < 200; ++n) frame(n);
+  EXPECT_GT(comp.memoryUse().backdrop, 0u) << "a dropped backdrop's pixels went at once";
+  // none made again for a second: its pixels go back
+  for (; n < 240; ++n) frame(n);
+  EXPECT_EQ(comp.memoryUse().backdrop, 0u);
+}
+
+// While the next scene is being got ready (a fade to it under way), the scene going makes no
+// backdrop of its leading items: they are about to go, and a screen's worth of pixels with them
+TEST(CompositorRedraw, ASceneBeingReplacedKeepsNoBackdrop) {
+  SceneStage stage{kW, kH, kScale};
+  stage.writePicture("sky.png", diagonals(2, 3));
+  stage.writePicture("cloud.png", {"..ww..", ".wwww.", "wwwwww", ".wwww."});
+  stage.writePicture("dim.png", {"bb", "bb"});
+  auto sky = Sprite::create("sky.png");
+  sky->setPosition(32, 69.5f);
+  stage.scene->addChild(sky);
+  auto cloud = Sprite::create("cloud.png");
+  cloud->setPosition(30.3f, 100.6f);
+  cloud->setScale(6);
+  stage.scene->addChild(cloud);
+  auto dim = Sprite::create("dim.png");  // the fade: every frame drawn whole
+  dim->setPosition(32, 69.5f);
+  dim->setScale(40, 70);
+  stage.scene->addChild(dim, 10);
+  Busy next;
+
+  Compositor comp;
+  Framebuffer fb;
+  fb.resize(kW, kH);
+  auto frame = [&](int n, bool replacing) {
+    SCOPED_TRACE("frame " + std::to_string(n));
+    dim->setOpacity(uint8_t(40 + (n * 7) % 160));
+    stage.director->step(1.0 / 60.0);
+    DrawList list;
+    stage.director->drawFrame(list);
+    comp.compose(list, screenView(kH, kScale), fb);
+    EXPECT_EQ(differing(fb, drawnAfresh(list, screenView(kH, kScale))), 0u);
+    if (replacing) comp.prepare(next.list(), next.view(), kW, kH);
+  };
+  int n = 0;
+  for (; n < 80; ++n) frame(n, true);
+  EXPECT_EQ(comp.memoryUse().backdrop, 0u) << "a backdrop made for a scene being replaced";
+  // the same frames with no scene to come: the leading items are kept aside
+  for (; n < 120; ++n) frame(n, false);
+  EXPECT_GT(comp.memoryUse().backdrop, 0u);
 }
