@@ -611,43 +611,61 @@ TEST(CompositorRedraw, APictureThatPausesWhileMovingHasItsCopyMadeAsideAndLetGo)
   EXPECT_EQ(comp.memoryUse().copies, 0u);
 }
 
-// Scaled backgrounds kept aside in the backdrop, which then keeps still: their copies would only
-// serve its mending, so they go; a mend afterwards samples the pictures where it mends, and a
-// background that moves draws as before. A backdrop dropped and not made again gives its pixels
-// back after a while. Every frame gives a full redraw's pixels.
-TEST(CompositorRedraw, CopiesOfPicturesTheBackdropHoldsGoOnceItKeepsStill) {
+// an opaque scaled sky and a cloud over it, still, under a fade over everything (frames drawn
+// whole, where a backdrop is made)
+struct SkyUnderAFade {
   SceneStage stage{kW, kH, kScale};
-  stage.writePicture("sky.png", diagonals(2, 3));
-  stage.writePicture("cloud.png", {"..ww..", ".wwww.", "wwwwww", ".wwww."});
-  stage.writePicture("leaf.png", {"gggggggggg..", "gggbbbbggg..", "ggggggggggww"});
-  stage.writePicture("dim.png", {"bb", "bb"});
-  auto sky = Sprite::create("sky.png");
-  sky->setPosition(32, 69.5f);
-  stage.scene->addChild(sky);
-  auto cloud = Sprite::create("cloud.png");
-  cloud->setPosition(30.3f, 100.6f);
-  cloud->setScale(6);
-  cloud->setOpacity(200);
-  stage.scene->addChild(cloud);
-  addSpinner(stage, {40, 60}, 5);
-  // a fade over everything at first: frames drawn whole, where the backdrop is made
-  auto dim = Sprite::create("dim.png");
-  dim->setPosition(32, 69.5f);
-  dim->setScale(40, 70);
-  stage.scene->addChild(dim, 10);
-
-  Compositor comp;
-  Framebuffer fb;
-  fb.resize(kW, kH);
-  auto frame = [&](int n) {
+  Sprite* sky = nullptr;
+  Sprite* cloud = nullptr;
+  Sprite* dim = nullptr;
+  SkyUnderAFade() {
+    stage.writePicture("sky.png", diagonals(2, 3));
+    stage.writePicture("cloud.png", {"..ww..", ".wwww.", "wwwwww", ".wwww."});
+    stage.writePicture("dim.png", {"bb", "bb"});
+    sky = place("sky.png", {32, 69.5f}, 1, 0);
+    cloud = place("cloud.png", {30.3f, 100.6f}, 6, 0);
+    dim = place("dim.png", {32, 69.5f}, 1, 10);
+    dim->setScale(40, 70);
+  }
+  // frame n as the frame loop draws it, the fade a little stronger or weaker, against a full
+  // redraw
+  void frame(Compositor& comp, Framebuffer& fb, int n) {
     SCOPED_TRACE("frame " + std::to_string(n));
-    dim->setVisible(n < 40);
     dim->setOpacity(uint8_t(40 + (n * 7) % 160));
     stage.director->step(1.0 / 60.0);
     DrawList list;
     stage.director->drawFrame(list);
     comp.compose(list, screenView(kH, kScale), fb);
     EXPECT_EQ(differing(fb, drawnAfresh(list, screenView(kH, kScale))), 0u);
+  }
+  Sprite* place(const char* picture, Vec2 at, float scale, int z) {
+    auto sprite = Sprite::create(picture);
+    sprite->setPosition(at.x, at.y);
+    sprite->setScale(scale);
+    Sprite* raw = sprite.get();
+    stage.scene->addChild(sprite, z);
+    return raw;
+  }
+};
+
+// Scaled backgrounds kept aside in the backdrop, which then keeps still: their copies would only
+// serve its mending, so they go; a mend afterwards samples the pictures where it mends, and a
+// background that moves draws as before. A backdrop dropped and not made again gives its pixels
+// back after a while. Every frame gives a full redraw's pixels.
+TEST(CompositorRedraw, CopiesOfPicturesTheBackdropHoldsGoOnceItKeepsStill) {
+  SkyUnderAFade scene;
+  SceneStage& stage = scene.stage;
+  Sprite *sky = scene.sky, *cloud = scene.cloud, *dim = scene.dim;
+  cloud->setOpacity(200);
+  stage.writePicture("leaf.png", {"gggggggggg..", "gggbbbbggg..", "ggggggggggww"});
+  addSpinner(stage, {40, 60}, 5);
+
+  Compositor comp;
+  Framebuffer fb;
+  fb.resize(kW, kH);
+  auto frame = [&](int n) {
+    dim->setVisible(n < 40);
+    scene.frame(comp, fb, n);
   };
   int n = 0;
   for (; n < 40; ++n) frame(n);
@@ -669,34 +687,14 @@ TEST(CompositorRedraw, CopiesOfPicturesTheBackdropHoldsGoOnceItKeepsStill) {
 // While the next scene is being got ready (a fade to it under way), the scene going makes no
 // backdrop of its leading items: they are about to go, and a screen's worth of pixels with them
 TEST(CompositorRedraw, ASceneBeingReplacedKeepsNoBackdrop) {
-  SceneStage stage{kW, kH, kScale};
-  stage.writePicture("sky.png", diagonals(2, 3));
-  stage.writePicture("cloud.png", {"..ww..", ".wwww.", "wwwwww", ".wwww."});
-  stage.writePicture("dim.png", {"bb", "bb"});
-  auto sky = Sprite::create("sky.png");
-  sky->setPosition(32, 69.5f);
-  stage.scene->addChild(sky);
-  auto cloud = Sprite::create("cloud.png");
-  cloud->setPosition(30.3f, 100.6f);
-  cloud->setScale(6);
-  stage.scene->addChild(cloud);
-  auto dim = Sprite::create("dim.png");  // the fade: every frame drawn whole
-  dim->setPosition(32, 69.5f);
-  dim->setScale(40, 70);
-  stage.scene->addChild(dim, 10);
+  SkyUnderAFade scene;
   Busy next;
 
   Compositor comp;
   Framebuffer fb;
   fb.resize(kW, kH);
   auto frame = [&](int n, bool replacing) {
-    SCOPED_TRACE("frame " + std::to_string(n));
-    dim->setOpacity(uint8_t(40 + (n * 7) % 160));
-    stage.director->step(1.0 / 60.0);
-    DrawList list;
-    stage.director->drawFrame(list);
-    comp.compose(list, screenView(kH, kScale), fb);
-    EXPECT_EQ(differing(fb, drawnAfresh(list, screenView(kH, kScale))), 0u);
+    scene.frame(comp, fb, n);
     if (replacing) comp.prepare(next.list(), next.view(), kW, kH);
   };
   int n = 0;
