@@ -73,13 +73,6 @@ PixelRect unite(const PixelRect& a, const PixelRect& b) {
   return {x0, y0, x1 - x0, y1 - y0};
 }
 
-PixelRect intersect(const PixelRect& a, const PixelRect& b) {
-  int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
-  if (x1 <= x0 || y1 <= y0) return {};
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
 // enough for the few frames between two looks at a render target
 constexpr size_t kRememberedChanges = 16;
 
@@ -186,8 +179,7 @@ void Texture::analyse() const {
   if (analysedVersion_ == version_) return;
   // a render target painted a stroke at a time: what held of all its pixels can only have been
   // undone where they changed, so only that part is looked at again
-  PixelRect area = analysedVersion_ == ~0ull ? whole() : changedSince(analysedVersion_);
-  area = intersect(area, whole());
+  const PixelRect area = intersect(changedSince(analysedVersion_), whole());
   if ((opaque_ || uniform_) && stored_ == whole() && !(area == whole())) {
     narrowAnalysis(pixels_.data() + size_t(area.y) * size_t(width_) + size_t(area.x), area.width,
                    area.height, size_t(width_), uniformColour_, opaque_, uniform_);

@@ -5,6 +5,7 @@
 // origin). An empty picture stores nothing.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +23,15 @@ struct PixelRect {
   bool empty() const { return width <= 0 || height <= 0; }
   bool operator==(const PixelRect&) const = default;
 };
+
+// the part both hold (empty when none)
+inline PixelRect intersect(const PixelRect& a, const PixelRect& b) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.width, b.x + b.width);
+  const int y1 = std::min(a.y + a.height, b.y + b.height);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
 
 // what a decode hands over: the stored part, its pixels, and what the compositor asks of them
 struct DecodedPixels {

@@ -129,8 +129,7 @@ void Compositor::Impl::forgetUnseenCopies() {
     // a copy got ready ahead waits a frame for the next call to get it ready again
     bool keep = it->second->seen == frame || (it->second->ahead && it->second->seen + 1 == frame);
     if (!keep) {
-      scaledBytes -= it->second->bytes;
-      retire(*it->second);
+      release(*it->second);
       it = scaled.erase(it);
     } else {
       ++it;

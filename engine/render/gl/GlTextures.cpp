@@ -16,13 +16,6 @@ constexpr double kShelfSlack = 1.3;
 // between pictures on a page: a clamped sample then never reaches a neighbour
 constexpr int kGap = 1;
 
-PixelRect intersect(const PixelRect& a, const PixelRect& b) {
-  int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
-  if (x1 <= x0 || y1 <= y0) return {};
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-
 }  // namespace
 
 TextureStore::~TextureStore() {
