@@ -1,7 +1,9 @@
 // Upright scaled pictures sampled the way the map's are while a finger drags it: an opaque
 // 860 x 1136 picture scaled up 1.6875 times onto a 1080 x 2340 screen, moved by a fraction of a
-// pixel each frame (written as it is), and a translucent 138 x 144 picture blended over. Our
-// sampler by each of its paths against pixman's bilinear filter doing the same.
+// pixel each frame (written as it is), and a translucent 138 x 144 picture blended over; and
+// the glows over the map, small pictures drawn smaller at a new size each frame, where the cost
+// is in each draw's set-up more than in its pixels. Our sampler by each of its paths against
+// pixman's bilinear filter doing the same.
 #include <benchmark/benchmark.h>
 #include <pixman.h>
 
@@ -81,8 +83,57 @@ void draw(benchmark::State& state, Way way, bool opaque) {
   pixman_image_unref(source);
 }
 
+// A glow over the map: a translucent 128 x 128 picture drawn about 50 pixels wide, added, at a
+// new size each frame (it pulses) and so along new columns every time; a frame has thirty
+void glow(benchmark::State& state, Way way) {
+  constexpr int w = 128, h = 128;
+  std::vector<uint32_t> src = picture(w, h, false);
+  std::vector<uint32_t> screen(size_t(kScreenW) * kScreenH, 0xff204060u);
+  pixman_image_t* source = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, src.data(), w * 4);
+  pixman_image_t* target =
+      pixman_image_create_bits(PIXMAN_a8r8g8b8, kScreenW, kScreenH, screen.data(), kScreenW * 4);
+  pixman_image_set_repeat(source, PIXMAN_REPEAT_PAD);
+  pixman_image_set_filter(source, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+  const pixman_color_t strength{180 * 257, 180 * 257, 180 * 257, 180 * 257};
+  pixman_image_t* fade = pixman_image_create_solid_fill(&strength);
+  const sampling::UprightPath path =
+      way == Way::Plain ? sampling::UprightPath::Plain : sampling::UprightPath::Fastest;
+  int frame = 0;
+  for (auto _ : state) {
+    const double toSource = 2.2 + 0.6 * (frame % 97) / 97.0;
+    const int x = 100 + 7 * (frame % 113), y = 300 + 11 * (frame % 131);
+    ++frame;
+    const int size = int(w / toSource);
+    pixman_transform_t t;
+    pixman_transform_init_identity(&t);
+    t.matrix[0][0] = t.matrix[1][1] = pixman_double_to_fixed(toSource);
+    t.matrix[0][2] = pixman_double_to_fixed(-x * toSource);
+    t.matrix[1][2] = pixman_double_to_fixed(-y * toSource);
+    if (way == Way::Pixman) {
+      pixman_image_set_transform(source, &t);
+      pixman_image_composite32(PIXMAN_OP_ADD, source, fade, target, x, y, 0, 0, x, y, size,
+                               size);
+    } else {
+      bv::sampling::UprightMap map;
+      bv::uprightMapOf(t, map);
+      bv::sampling::Pixels pixels{src.data(), w, h, w};
+      bv::sampling::Pixels into{screen.data(), kScreenW, kScreenH, kScreenW};
+      bv::sampling::drawUpright(pixels, map, into, x, y, x + size, y + size, {180, 180, 180, 180},
+                                bv::sampling::Blend::Add, path);
+    }
+    benchmark::DoNotOptimize(screen.data());
+    benchmark::ClobberMemory();
+  }
+  pixman_image_unref(fade);
+  pixman_image_unref(target);
+  pixman_image_unref(source);
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(glow, fastest, Way::Fastest);
+BENCHMARK_CAPTURE(glow, plain, Way::Plain);
+BENCHMARK_CAPTURE(glow, pixman, Way::Pixman);
 BENCHMARK_CAPTURE(draw, map_fastest, Way::Fastest, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(draw, map_narrow, Way::Narrow, true)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(draw, map_plain, Way::Plain, true)->Unit(benchmark::kMillisecond);
