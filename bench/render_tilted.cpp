@@ -2,7 +2,8 @@
 // (18 x 30, opaque but for a soft rim) magnified a little and turned every which way over a
 // 1080 x 2340 target, each drawn in its own box. Each path runs on its own: .../fastest (the
 // widest lanes the processor has), .../eight (eight lanes), .../plain. `_faded` draws them at
-// part opacity, `_add` adds them.
+// part opacity, `_add` adds them. And BM_CoverageOf: what a turned picture of one colour costs
+// the first time it is drawn.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -80,6 +81,26 @@ void drawPieces(benchmark::State& state, sampling::Strength strength, sampling::
   state.SetItemsProcessed(int64_t(state.iterations()) * kPieces);
 }
 
+// The loading screen's rays as the compositor first meets them: a 760 x 760 white picture of
+// 24 soft rays, its coverage (the alpha alone, both ways round, and which windows show) made
+// once each time the screen opens
+void coverageOfRays(benchmark::State& state) {
+  constexpr int n = 760;
+  std::vector<uint32_t> px(size_t(n) * n);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const double dx = x + 0.5 - n / 2.0, dy = y + 0.5 - n / 2.0, r = std::hypot(dx, dy);
+      const bool ray = int(std::floor(std::atan2(dy, dx) / 3.14159265 * 24 + 24)) % 2 == 0;
+      const uint32_t a = ray && r < n / 2.0 ? uint32_t(std::max(0.0, 100 - r * 0.27)) : 0;
+      px[size_t(y) * n + size_t(x)] = a * 0x01010101u;
+    }
+  sampling::Coverage coverage;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(sampling::coverageOf({px.data(), n, n, n}, coverage));
+    benchmark::ClobberMemory();
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -100,6 +121,7 @@ int main(int argc, char** argv) {
       benchmark::RegisterBenchmark((std::string("BM_Tilted/") + k.name + "/" + name).c_str(),
                                    drawPieces, k.strength, k.blend, path)
           ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("BM_CoverageOf/rays", coverageOfRays)->Unit(benchmark::kMicrosecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

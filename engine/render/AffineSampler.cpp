@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -1184,79 +1185,157 @@ void drawTilted(const Pixels& src, const double m[6], Pixels& dst, int x0, int y
 
 namespace {
 
-// which windows of 8 x 16 texels hold a texel that shows: along each row, whether any of the 16
-// from each texel does; then down each column, whether any of the 8 rows from it does
-void measureWindows(Coverage::Plane& c, int rows) {
-  const int w = c.stride, h = rows;
-  std::vector<uint8_t> along(size_t(w) * size_t(h));
-  for (int y = 0; y < h; ++y) {
-    const uint8_t* row = c.alpha.data() + size_t(y) * size_t(w);
-    uint8_t* to = along.data() + size_t(y) * size_t(w);
-    int last = -1 << 20;  // the last showing texel seen, from the right
-    for (int x = w - 1; x >= 0; --x) {
-      if (row[x] != 0) last = x;
-      to[x] = last - x < 16;
+// Bytes 16 at a time in GCC's vector extensions (one 128-bit register, x86 and ARM alike): the
+// optimiser does not turn these loops into vectors itself
+typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+constexpr size_t kBytes = 16;
+inline Bytes16 load16(const uint8_t* p) {
+  Bytes16 v;
+  std::memcpy(&v, p, kBytes);
+  return v;
+}
+inline void store16(uint8_t* p, Bytes16 v) { std::memcpy(p, &v, kBytes); }
+
+// 16 rows of 16 bytes turned over their diagonal: four rounds of interleaving row i with row
+// i + 8 leave row j holding what was column j
+void transpose16(const uint8_t* from, size_t fromStride, uint8_t* to, size_t toStride) {
+  Bytes16 rows[16], next[16];
+  for (int i = 0; i < 16; ++i) rows[i] = load16(from + size_t(i) * fromStride);
+  for (int round = 0; round < 4; ++round) {
+    for (int i = 0; i < 8; ++i) {
+      next[2 * i] = __builtin_shufflevector(rows[i], rows[i + 8], 0, 16, 1, 17, 2, 18, 3, 19, 4,
+                                            20, 5, 21, 6, 22, 7, 23);
+      next[2 * i + 1] = __builtin_shufflevector(rows[i], rows[i + 8], 8, 24, 9, 25, 10, 26, 11,
+                                                27, 12, 28, 13, 29, 14, 30, 15, 31);
     }
+    std::copy(next, next + 16, rows);
   }
-  c.shows.assign((size_t(w) * size_t(h) + 7) / 8, 0);
-  for (int x = 0; x < w; ++x) {
-    int last = -1 << 20;
-    for (int y = h - 1; y >= 0; --y) {
-      if (along[size_t(y) * size_t(w) + size_t(x)]) last = y;
-      if (last - y < 8) {
-        const size_t i = size_t(y) * size_t(w) + size_t(x);
-        c.shows[i >> 3] |= uint8_t(1u << (i & 7));
-      }
+  for (int i = 0; i < 16; ++i) store16(to + size_t(i) * toStride, rows[i]);
+}
+
+// Which windows of 8 x 16 texels hold a texel that shows: along each row, whether any of the
+// 16 from each texel does, then down each column, whether any of the 8 rows from it does. Each
+// is a few passes that widen a reach by doubling it (1, 2, 4, 8 texels on), row by row, so that
+// the work runs along memory in whole vectors; past the plane's last row and column nothing
+// shows.
+void measureWindows(Coverage::Plane& c, int rows) {
+  const size_t w = size_t(c.stride), h = size_t(rows);
+  const size_t whole = (w + kBytes - 1) / kBytes * kBytes;  // a row in whole vectors
+  // a row of flags for each texel, 1 where its window shows, with room past the last row for
+  // a whole vector and for the bytes packed eight at a time
+  std::vector<uint8_t> along(h * w + kBytes + 8, 0);
+  std::vector<uint8_t> a(whole + kBytes, 0), b(whole + kBytes, 0);
+  const Bytes16 one = Bytes16{} + 1;
+  for (size_t y = 0; y < h; ++y) {
+    const uint8_t* row = c.alpha.data() + y * w;
+    // the plane's rows run on into the next (or the spare bytes past the last): flags past the
+    // row's end are cleared before they are read
+    for (size_t x = 0; x < whole; x += kBytes)
+      store16(a.data() + x, (load16(row + x) != 0) & one);
+    std::fill(a.begin() + ptrdiff_t(w), a.end(), 0);
+    uint8_t* from = a.data();
+    uint8_t* to = b.data();
+    for (size_t reach = 1; reach < 16; reach *= 2) {
+      for (size_t x = 0; x < whole; x += kBytes)
+        store16(to + x, load16(from + x) | load16(from + x + reach));
+      std::swap(from, to);
     }
+    std::copy_n(from, w, along.data() + y * w);
+  }
+  for (size_t reach = 1; reach < 8; reach *= 2)
+    for (size_t y = 0; y + reach < h; ++y) {
+      uint8_t* row = along.data() + y * w;
+      const uint8_t* below = row + reach * w;
+      size_t x = 0;
+      for (; x + kBytes <= w; x += kBytes) store16(row + x, load16(row + x) | load16(below + x));
+      for (; x < w; ++x) row[x] |= below[x];
+    }
+  // a bit a texel, eight to a byte, the first in the lowest bit
+  c.shows.assign((w * h + 7) / 8, 0);
+  for (size_t i = 0; i < c.shows.size(); ++i) {
+    uint64_t eight;
+    std::memcpy(&eight, along.data() + 8 * i, 8);
+    c.shows[i] = uint8_t((eight * 0x0102040810204080ull) >> 56);
   }
 }
 
-// a w x h alpha with its border, read from `alphaAt(x, y)`; and a window's rows and width to
-// spare past the last row: a window starts at its least texel and reads its whole 8 x 16 on,
-// beyond what its lanes need
-template <class At>
-void makePlane(Coverage::Plane& p, int w, int h, At&& alphaAt) {
+// a w x h alpha with its border, its rows and columns made up to whole tiles of 16 (planes are
+// turned over a tile at a time); and a window's rows and width to spare past the last row: a
+// window starts at its least texel and reads its whole 8 x 16 on, beyond what its lanes need
+constexpr int tiles16(int n) { return (n + 15) / 16 * 16; }
+void makePlane(Coverage::Plane& p, int w, int h) {
   constexpr int kB = Coverage::kBorder;
-  p.stride = w + 2 * kB;
-  p.alpha.assign(size_t(p.stride) * size_t(h + 2 * kB + 8) + 16, 0);
-  for (int y = 0; y < h; ++y) {
-    uint8_t* to = p.alpha.data() + size_t(y + kB) * size_t(p.stride) + kB;
-    for (int x = 0; x < w; ++x) to[x] = alphaAt(x, y);
-  }
-  measureWindows(p, h + 2 * kB);
+  p.stride = tiles16(w + 2 * kB);
+  p.alpha.assign(size_t(p.stride) * size_t(tiles16(h + 2 * kB) + 8) + 16, 0);
+}
+
+// the channels of a colour whose byte is not zero
+inline uint32_t channelsShown(uint32_t v) {
+  uint32_t m = 0;
+  for (uint32_t k = 0xffu; k <= 0xff0000u; k <<= 8)
+    if (v & k) m |= k;
+  return m;
 }
 
 }  // namespace
 
 bool coverageOf(const Pixels& src, Coverage& out) {
-  // each colour channel equals alpha in every pixel that shows, or is zero in every one
-  uint32_t equal = 0x00ffffffu, zero = 0x00ffffffu;
-  bool any = false;
+  // each colour channel equals alpha in every pixel, or is zero in every one: the channels that
+  // ever differ from alpha, and those that ever show, gathered a row at a time (a clear pixel
+  // is both)
+  typedef uint32_t Pixels4 __attribute__((vector_size(16)));
+  uint32_t differ = 0, shown = 0;
   for (int y = 0; y < src.height; ++y) {
     const uint32_t* row = src.data + size_t(y) * size_t(src.stride);
-    for (int x = 0; x < src.width; ++x) {
-      const uint32_t p = row[x];
-      if (p == 0) continue;
-      any = true;
-      const uint32_t a = p >> 24;
-      for (uint32_t k = 0xffu; k <= 0xff0000u; k <<= 8) {
-        const uint32_t c = p & k;
-        if (c != (a * 0x010101u & k)) equal &= ~k;
-        if (c != 0) zero &= ~k;
-      }
-      if ((equal | zero) != 0x00ffffffu) return false;
+    Pixels4 differs{}, shows{};
+    int x = 0;
+    for (; x + 4 <= src.width; x += 4) {
+      Pixels4 p;
+      std::memcpy(&p, row + x, sizeof p);
+      differs |= p ^ ((p >> 24) * 0x010101u);
+      shows |= p;
     }
+    for (int k = 0; k < 4; ++k) {
+      differ |= differs[k];
+      shown |= shows[k];
+    }
+    for (; x < src.width; ++x) {
+      const uint32_t p = row[x];
+      differ |= p ^ ((p >> 24) * 0x010101u);
+      shown |= p;
+    }
+    const uint32_t equal = ~channelsShown(differ), zero = ~channelsShown(shown);
+    if (((equal | zero) & 0x00ffffffu) != 0x00ffffffu) return false;
   }
-  if (!any || src.width >= 16384 || src.height >= 16384) return false;
+  if (shown == 0 || src.width >= 16384 || src.height >= 16384) return false;
   out.width = src.width;
   out.height = src.height;
-  out.channels = equal;
+  out.channels = ~channelsShown(differ) & 0x00ffffffu;
   out.reach = Texture::diagonalsOf(src.data, src.width, src.height, src.stride);
-  auto alpha = [&](int x, int y) {
-    return uint8_t(src.data[size_t(y) * size_t(src.stride) + size_t(x)] >> 24);
-  };
-  makePlane(out.plane, src.width, src.height, alpha);
-  makePlane(out.across, src.height, src.width, [&](int x, int y) { return alpha(y, x); });
+  constexpr int kB = Coverage::kBorder;
+  makePlane(out.plane, src.width, src.height);
+  for (int y = 0; y < src.height; ++y) {
+    const uint32_t* row = src.data + size_t(y) * size_t(src.stride);
+    uint8_t* to = out.plane.alpha.data() + size_t(y + kB) * size_t(out.plane.stride) + kB;
+    // the alpha byte of each pixel, sixteen at a time
+    typedef uint32_t Pixels16 __attribute__((vector_size(64)));
+    int x = 0;
+    for (; x + 16 <= src.width; x += 16) {
+      Pixels16 p;
+      std::memcpy(&p, row + x, sizeof p);
+      store16(to + x, __builtin_convertvector(p >> 24, Bytes16));
+    }
+    for (; x < src.width; ++x) to[x] = uint8_t(row[x] >> 24);
+  }
+  // the same turned over its diagonal, border and all, a tile of 16 x 16 texels at a time
+  makePlane(out.across, src.height, src.width);
+  const size_t from = size_t(out.plane.stride), into = size_t(out.across.stride);
+  for (int y = 0; y < tiles16(src.height + 2 * kB); y += 16)
+    for (int x = 0; x < out.plane.stride; x += 16)
+      transpose16(out.plane.alpha.data() + size_t(y) * from + size_t(x), from,
+                  out.across.alpha.data() + size_t(x) * into + size_t(y), into);
+  measureWindows(out.plane, src.height + 2 * kB);
+  measureWindows(out.across, src.width + 2 * kB);
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <vector>
 
 #include "PixelTestUtil.h"
@@ -394,6 +395,53 @@ TEST(CoverageSampler, OnlyPicturesOfOneColourAtTheirCoverageHaveOne) {
     sampling::Coverage coverage;
     EXPECT_EQ(sampling::coverageOf({px.data(), int(px.size()), 1, int(px.size())}, coverage), c.has)
         << c.name;
+  }
+}
+
+// The faster ways pass over a group of samples whose window of 8 rows of 16 texels is clear
+// without reading it, and read the picture turned over its diagonal where it stands nearer
+// upright: both must hold exactly what the picture does, to its last row and column
+TEST(CoverageSampler, WindowsAndTheTurnedPlaneHoldWhatThePictureDoes) {
+  struct Case {
+    const char* name;
+    int w, h;
+    std::vector<std::pair<int, int>> shown;  // texels that show; all others are clear
+  };
+  std::vector<Case> cases = {
+      {"one texel", 1, 1, {{0, 0}}},
+      {"corners of an odd size", 37, 23, {{0, 0}, {36, 0}, {0, 22}, {36, 22}}},
+      {"a whole tile", 16, 16, {{15, 15}, {3, 9}}},
+      {"a tall strip", 5, 61, {{4, 60}, {2, 30}, {0, 17}}},
+  };
+  Case scattered{"scattered", 90, 70, {}};
+  std::mt19937 rng(5);
+  for (int i = 0; i < 60; ++i) scattered.shown.push_back({int(rng() % 90), int(rng() % 70)});
+  cases.push_back(scattered);
+  constexpr int kB = sampling::Coverage::kBorder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<uint32_t> px(size_t(c.w) * size_t(c.h), 0);
+    for (auto [x, y] : c.shown) px[size_t(y) * size_t(c.w) + size_t(x)] = uint32_t(40 + x % 200) * 0x01010101u;
+    sampling::Coverage coverage;
+    ASSERT_TRUE(sampling::coverageOf({px.data(), c.w, c.h, c.w}, coverage));
+    auto alpha = [&](int x, int y) -> int {
+      return x < 0 || y < 0 || x >= c.w || y >= c.h ? 0 : int(px[size_t(y) * size_t(c.w) + size_t(x)] >> 24);
+    };
+    // a plane of w x h texels, texel (x, y) of which is `at(x, y)`, against what it holds
+    int wrong = 0;
+    auto check = [&](const sampling::Coverage::Plane& plane, int w, int h, auto&& at) {
+      for (int y = -kB; y < h + kB; ++y)
+        for (int x = -kB; x < w + kB; ++x) {
+          bool shows = false;
+          for (int j = 0; j < 8; ++j)
+            for (int i = 0; i < 16; ++i) shows = shows || at(x + i, y + j) != 0;
+          wrong += *plane.at(x, y) != at(x, y);
+          wrong += plane.windowClear(x, y) == shows;
+        }
+    };
+    check(coverage.plane, c.w, c.h, alpha);
+    check(coverage.across, c.h, c.w, [&](int x, int y) { return alpha(y, x); });
+    EXPECT_EQ(wrong, 0);
   }
 }
 
