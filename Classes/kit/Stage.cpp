@@ -42,37 +42,55 @@ float visibleWidth() {
 uint32_t channel(uint32_t v, int c) { return v >> (8 * c) & 0xff; }
 
 // the margin picture of one side: each row the mean of the background's outer strip, under the
-// veil and the column's shadow (premultiplied ARGB throughout)
+// veil and the column's shadow (premultiplied ARGB throughout). Drawn on the frame that first
+// shows the background, so it works from whole rows and running sums.
 bv::Ptr<bv::Texture> sidePicture(const bv::Texture& bg, bool rightSide, bool soften) {
   const int h = bg.height(), strip = std::min(kStripPixels, bg.width());
   const int x0 = rightSide ? bg.width() - strip : 0;
-  std::vector<std::array<float, 4>> rows(size_t(h), {0, 0, 0, 0});
-  for (int y = 0; y < h; ++y)
-    for (int x = x0; x < x0 + strip; ++x)
-      for (int c = 0; c < 4; ++c) rows[size_t(y)][size_t(c)] += float(channel(bg.pixelAt(x, y), c)) / float(strip);
-  std::vector<uint32_t> pixels(size_t(kSidePixels) * size_t(h));
+  // the strip's channel sums, row by row, run on from the top (pixels outside what the
+  // texture stores are clear)
+  const bv::PixelRect& stored = bg.stored();
+  const uint32_t* pixels = bg.pixels();
+  const int from = std::max(x0, stored.x), to = std::min(x0 + strip, stored.x + stored.width);
+  std::vector<std::array<uint64_t, 4>> run(size_t(h) + 1, {0, 0, 0, 0});
+  for (int y = 0; y < h; ++y) {
+    std::array<uint64_t, 4> row{0, 0, 0, 0};
+    if (y >= stored.y && y < stored.y + stored.height)
+      for (int x = from; x < to; ++x) {
+        const uint32_t p = pixels[size_t(y - stored.y) * size_t(stored.width) + size_t(x - stored.x)];
+        for (int c = 0; c < 4; ++c) row[size_t(c)] += channel(p, c);
+      }
+    for (int c = 0; c < 4; ++c) run[size_t(y) + 1][size_t(c)] = run[size_t(y)][size_t(c)] + row[size_t(c)];
+  }
+  // across the margin: how much veil, and the column's shadow
+  std::array<float, kSidePixels> veil, shade;
+  for (int u = 0; u < kSidePixels; ++u) {
+    veil[size_t(u)] = kVeilNear + (kVeilFar - kVeilNear) * float(u) / float(kSidePixels - 1);
+    shade[size_t(u)] = soften && u < kShadowPixels
+                           ? 1.f - kShadowDepth * float(kShadowPixels - u) / float(kShadowPixels)
+                           : 1.f;
+  }
+  std::vector<uint32_t> out(size_t(kSidePixels) * size_t(h));
   for (int y = 0; y < h; ++y) {
     // a few rows either side blended in, so that a dot on the edge does not become a streak
-    float sum[4] = {0, 0, 0, 0};
-    int from = std::max(0, y - kBlurRows), to = std::min(h - 1, y + kBlurRows);
-    for (int r = from; r <= to; ++r)
-      for (int c = 0; c < 4; ++c) sum[c] += rows[size_t(r)][size_t(c)] / float(to - from + 1);
+    const int first = std::max(0, y - kBlurRows), last = std::min(h - 1, y + kBlurRows);
+    const double texels = double(strip) * double(last - first + 1);
+    float sum[4];
+    for (int c = 0; c < 4; ++c)
+      sum[c] = float(double(run[size_t(last) + 1][size_t(c)] - run[size_t(first)][size_t(c)]) / texels);
     const float a = sum[3] / 255.f;
+    uint32_t* row = out.data() + size_t(y) * kSidePixels;
     for (int u = 0; u < kSidePixels; ++u) {
-      float t = kVeilNear + (kVeilFar - kVeilNear) * float(u) / float(kSidePixels - 1);
-      float shade = soften && u < kShadowPixels
-                        ? 1.f - kShadowDepth * float(kShadowPixels - u) / float(kShadowPixels)
-                        : 1.f;
-      uint32_t out = uint32_t(sum[3] + 0.5f) << 24;
+      const float t = veil[size_t(u)];
+      uint32_t pixel = uint32_t(sum[3] + 0.5f) << 24;
       for (int c = 0; c < 3; ++c) {
-        float v = (sum[c] * (1 - t) + float(channel(kVeil, c)) * a * t) * shade;
-        out |= uint32_t(std::clamp(v, 0.f, sum[3]) + 0.5f) << (8 * c);
+        float v = (sum[c] * (1 - t) + float(channel(kVeil, c)) * a * t) * shade[size_t(u)];
+        pixel |= uint32_t(std::clamp(v, 0.f, sum[3]) + 0.5f) << (8 * c);
       }
-      int px = rightSide ? u : kSidePixels - 1 - u;
-      pixels[size_t(y) * kSidePixels + size_t(px)] = out;
+      row[rightSide ? u : kSidePixels - 1 - u] = pixel;
     }
   }
-  return bv::Texture::fromPixels(kSidePixels, h, std::move(pixels));
+  return bv::Texture::fromPixels(kSidePixels, h, std::move(out));
 }
 
 // draws the margins beside its parent, a background sprite, in the parent's own space
@@ -88,6 +106,9 @@ class SideBackdrop final : public bv::Node {
     // the screen's edges in the background's space (upright backgrounds only)
     bv::AffineTransform toLocal = ctx.transform.inverted();
     float left = toLocal.apply({0, 0}).x, right = toLocal.apply({visibleWidth(), 0}).x;
+    // a background still decoding while the next scene is drawn ahead (to get its pictures
+    // ready during a fade) has its margins made once it is in: that look must not wait
+    if (ctx.ahead && tex->isPending() && !tex->isReadyToSettle()) return;
     Sides& made = sidesOf(*tex);
     if (left < 0) add(ctx, made.left, {left, 0, -left, s.height});
     if (right > s.width) add(ctx, made.right, {s.width, 0, right - s.width, s.height});

@@ -262,7 +262,7 @@ void Director::drawIncomingFrame(DrawList& out) {
   makeCurrent();
   out.clear();
   if (!fading_ || !incoming_ || getShownScene() == incoming_.get()) return;
-  DrawContext ctx{out, AffineTransform::identity(), 255, false, {}, this};
+  DrawContext ctx{out, AffineTransform::identity(), 255, false, {}, this, true};
   incoming_->visit(ctx);
   out.sort();
 }

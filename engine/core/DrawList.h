@@ -65,6 +65,9 @@ struct DrawContext {
   bool clipped = false;
   Rect clip;
   Director* director = nullptr;
+  // drawn ahead, not shown: the next scene got ready during a fade. Nothing drawn so waits for
+  // pictures still decoding
+  bool ahead = false;
 };
 
 }  // namespace bv
