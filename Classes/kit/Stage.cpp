@@ -62,13 +62,16 @@ bv::Ptr<bv::Texture> sidePicture(const bv::Texture& bg, bool rightSide, bool sof
       }
     for (int c = 0; c < 4; ++c) run[size_t(y) + 1][size_t(c)] = run[size_t(y)][size_t(c)] + row[size_t(c)];
   }
-  // across the margin: how much veil, and the column's shadow
-  std::array<float, kSidePixels> veil, shade;
+  // across the margin, what of the row's colour and of the veil each pixel keeps: less colour
+  // and more veil away from the column, all of it darker in the column's shadow
+  std::array<float, kSidePixels> keep, veil;
   for (int u = 0; u < kSidePixels; ++u) {
-    veil[size_t(u)] = kVeilNear + (kVeilFar - kVeilNear) * float(u) / float(kSidePixels - 1);
-    shade[size_t(u)] = soften && u < kShadowPixels
-                           ? 1.f - kShadowDepth * float(kShadowPixels - u) / float(kShadowPixels)
-                           : 1.f;
+    const float t = kVeilNear + (kVeilFar - kVeilNear) * float(u) / float(kSidePixels - 1);
+    const float shade = soften && u < kShadowPixels
+                            ? 1.f - kShadowDepth * float(kShadowPixels - u) / float(kShadowPixels)
+                            : 1.f;
+    keep[size_t(u)] = (1 - t) * shade;
+    veil[size_t(u)] = t * shade;
   }
   std::vector<uint32_t> out(size_t(kSidePixels) * size_t(h));
   for (int y = 0; y < h; ++y) {
@@ -79,16 +82,18 @@ bv::Ptr<bv::Texture> sidePicture(const bv::Texture& bg, bool rightSide, bool sof
     for (int c = 0; c < 4; ++c)
       sum[c] = float(double(run[size_t(last) + 1][size_t(c)] - run[size_t(first)][size_t(c)]) / texels);
     const float a = sum[3] / 255.f;
-    uint32_t* row = out.data() + size_t(y) * kSidePixels;
-    for (int u = 0; u < kSidePixels; ++u) {
-      const float t = veil[size_t(u)];
-      uint32_t pixel = uint32_t(sum[3] + 0.5f) << 24;
-      for (int c = 0; c < 3; ++c) {
-        float v = (sum[c] * (1 - t) + float(channel(kVeil, c)) * a * t) * shade[size_t(u)];
-        pixel |= uint32_t(std::clamp(v, 0.f, sum[3]) + 0.5f) << (8 * c);
+    // channel by channel across the row, so that each runs in whole vectors
+    std::array<uint32_t, kSidePixels> pixel;
+    pixel.fill(uint32_t(sum[3] + 0.5f) << 24);
+    for (int c = 0; c < 3; ++c) {
+      const float colour = sum[c], veiled = float(channel(kVeil, c)) * a;
+      for (int u = 0; u < kSidePixels; ++u) {
+        const float v = colour * keep[size_t(u)] + veiled * veil[size_t(u)];
+        pixel[size_t(u)] |= uint32_t(std::clamp(v, 0.f, sum[3]) + 0.5f) << (8 * c);
       }
-      row[rightSide ? u : kSidePixels - 1 - u] = pixel;
     }
+    uint32_t* row = out.data() + size_t(y) * kSidePixels;
+    for (int u = 0; u < kSidePixels; ++u) row[rightSide ? u : kSidePixels - 1 - u] = pixel[size_t(u)];
   }
   return bv::Texture::fromPixels(kSidePixels, h, std::move(out));
 }
