@@ -77,7 +77,13 @@ IntervalPtr animate(std::vector<std::string> frames, double perFrame, bool resto
   return timed(seconds, [frames = std::move(frames), restoreFirst](Node& n) {
     Sprite* sprite = frames.empty() ? nullptr : targetAs<Sprite>(n, "animate");
     std::string original = sprite ? sprite->getPicture() : std::string();
-    return progress([&frames, sprite, original, restoreFirst, shown = -1](Node&, float t) mutable {
+    // every frame's picture asked for at the start and held while the animation runs, so that
+    // the workers decode the later ones meanwhile rather than the frame that first shows each
+    std::vector<Ptr<Texture>> ahead;
+    if (sprite)
+      for (const std::string& f : frames) ahead.push_back(lookUp(f));
+    return progress([&frames, sprite, original, restoreFirst, ahead = std::move(ahead),
+                     shown = -1](Node&, float t) mutable {
       if (!sprite) return;
       if (t == 1 && restoreFirst) {
         sprite->setPicture(original);

@@ -6,6 +6,7 @@
 
 #include "engine/render/ProgressBar.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "tests/engine/core_util.h"
 
 using namespace bv;
@@ -275,6 +276,22 @@ TEST(Animate, ShowsFrameIAtIPerFrameAndRestores) {
   EXPECT_EQ(seen[16], "c.png");
   EXPECT_EQ(seen[17], "base.png");
   EXPECT_EQ(sprite->getNumberOfRunningActions(), 0);
+}
+
+TEST(Animate, AsksForEveryFramesPictureAsItStarts) {
+  bvtest::SceneHarness h;  // the generated pictures
+  auto scene = Scene::create();
+  h.run(scene);
+  auto sprite = Sprite::create("SD_Water_Ani_1.png");
+  scene->addChild(sprite);
+  std::vector<std::string> frames;
+  for (int i = 1; i <= 4; ++i) frames.push_back("SD_Water_Ani_" + std::to_string(i) + ".png");
+  sprite->runAction(animate(frames, 0.5));
+  h.frames(1);
+  // the later frames are on their way, decoded on the workers, long before they show
+  EXPECT_EQ(sprite->getPicture(), frames[0]);
+  TextureCache& cache = TextureCache::of(h.director());
+  for (const std::string& name : frames) EXPECT_TRUE(cache.has(name)) << name;
 }
 
 TEST(Animate, WithoutRestoreKeepsTheLastFrame) {
