@@ -10,6 +10,7 @@
 #include "engine/media/ParticleSystem.h"
 #include "engine/media/ScrollView.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/TextureCache.h"
 #include "kit/GameHelper.h"
 #include "kit/NativeBridge.h"
 #include "kit/ScreenKit.h"
@@ -407,6 +408,9 @@ void ItemPanelScene::chooseElement(int k, Vec2 touch) {
   // written at the tap: the item picked last is the one later scenes show
   *def_.categories[size_t(c - 1)].global = k;
   GameHelper::Tap_sound();
+  // the worn picture shows half a second on: asked for now, it decodes on a worker meanwhile
+  // rather than on the frame that first shows it
+  if (bv::Director* d = kit::director()) bv::TextureCache::of(*d).preload({wornPicture(c, k)});
   if (k >= 1) flyToCharacter(c, k, touch);
   unschedule(kItemMoveKey);
   scheduleOnce([this] { item_move(); }, 0.5, kItemMoveKey);

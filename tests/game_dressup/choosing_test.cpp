@@ -2,6 +2,7 @@
 // strip's precedence over the category list, the opening guard and switching categories.
 #include "dressup/Dressup_View.h"
 #include "dressup/Makup_up.h"
+#include "engine/render/TextureCache.h"
 #include "tests/game_dressup/DressupFixture.h"
 
 namespace dressup_test {
@@ -21,6 +22,8 @@ TEST_F(DressupTest, ChoosingAnItemWritesTheGlobalAtOnceAndPutsItOnAfterHalfASeco
   EXPECT_FALSE(inputOn());
   EXPECT_EQ(s->wornPictures[1]->getPicture(), "Dressup_use_item_1_0.png");
   EXPECT_FALSE(s->visited[1]);
+  // the picture it puts on is asked for at the tap, to decode while the choice waits
+  EXPECT_TRUE(bv::TextureCache::of(h().director()).has("Dressup_use_item_1_1.png"));
 
   h().step(0.5);
   EXPECT_TRUE(inputOn());
