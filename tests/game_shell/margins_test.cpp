@@ -34,24 +34,34 @@ class Decoding final : public bv::PendingPixels {
 class Margins : public shelltest::ShellTest {
  protected:
   Margins() : ShellTest({2340, 1080}) {}
-};
 
-TEST_F(Margins, ADrawAheadLeavesABackgroundStillDecodingAndTheMarginsComeOnceItIsIn) {
-  launch();
-  auto pending = std::make_shared<Decoding>(640, 1136);
-  auto texture = bv::make<bv::Texture>(640, 1136, bv::PixelRect{}, std::vector<uint32_t>{});
-  texture->setPending(pending);
-  auto background = bv::Sprite::createWithTexture(texture);
-  // in the middle of the screen, the visible area wider than it either side
-  background->setPosition(h().director().getVisibleSize().width / 2, 568);
-  kit::widenBackground(*background);
-  auto draw = [&](bool ahead) {
+  // a launched game with a widened background whose picture is still decoding, in the middle
+  // of the screen (the visible area wider than it either side)
+  void widenDecodingBackground() {
+    launch();
+    pending = std::make_shared<Decoding>(640, 1136);
+    texture = bv::make<bv::Texture>(640, 1136, bv::PixelRect{}, std::vector<uint32_t>{});
+    texture->setPending(pending);
+    background = bv::Sprite::createWithTexture(texture);
+    background->setPosition(h().director().getVisibleSize().width / 2, 568);
+    kit::widenBackground(*background);
+  }
+  // the items one look at the background gives
+  size_t draw(bool ahead) {
     bv::DrawList list;
     bv::DrawContext ctx{list, bv::AffineTransform::identity(), 255, false, {}, &h().director(),
                         ahead};
     background->visit(ctx);
     return list.items.size();
-  };
+  }
+
+  std::shared_ptr<Decoding> pending;
+  bv::Ptr<bv::Texture> texture;
+  bv::Ptr<bv::Sprite> background;
+};
+
+TEST_F(Margins, ADrawAheadLeavesABackgroundStillDecodingAndTheMarginsComeOnceItIsIn) {
+  widenDecodingBackground();
   // drawn ahead while decoding: the background alone, and nothing waited for its pixels
   EXPECT_EQ(draw(true), 1u);
   EXPECT_EQ(pending->takes, 0);
@@ -66,19 +76,9 @@ TEST_F(Margins, ADrawAheadLeavesABackgroundStillDecodingAndTheMarginsComeOnceItI
 }
 
 TEST_F(Margins, AShownFrameMakesTheMarginsOfABackgroundStillDecoding) {
-  launch();
-  auto pending = std::make_shared<Decoding>(640, 1136);
-  auto texture = bv::make<bv::Texture>(640, 1136, bv::PixelRect{}, std::vector<uint32_t>{});
-  texture->setPending(pending);
-  auto background = bv::Sprite::createWithTexture(texture);
-  // in the middle of the screen, the visible area wider than it either side
-  background->setPosition(h().director().getVisibleSize().width / 2, 568);
-  kit::widenBackground(*background);
-  bv::DrawList list;
-  bv::DrawContext ctx{list, bv::AffineTransform::identity(), 255, false, {}, &h().director()};
-  background->visit(ctx);
+  widenDecodingBackground();
   // the frame is to show the background now, margins and all: its pixels are waited for
-  EXPECT_EQ(list.items.size(), 3u);
+  EXPECT_EQ(draw(false), 3u);
   EXPECT_EQ(pending->takes, 1);
 }
 
