@@ -796,7 +796,10 @@ BV_VBMI void segmentCoverageWide(const Coverage& c, const Segment& g, Strength s
   };
   if (fits(g.du, g.dv)) return segmentCoverageWide16<true, false>(c, g, strength, blend);
   if (fits(g.dv, g.du)) return segmentCoverageWide16<true, true>(c, g, strength, blend);
-  segmentCoverageWide16<false, false>(c, g, strength, blend);
+  // a window for each eight lanes, in the plane their steps run along the less
+  if (std::abs(g.du) <= kWindowStepU && std::abs(g.dv) <= kWindowStepV)
+    return segmentCoverageWide16<false, false>(c, g, strength, blend);
+  segmentCoverageWide16<false, true>(c, g, strength, blend);
 }
 #undef BV_VBMI
 #undef BV_512
@@ -930,9 +933,13 @@ void segmentNeon(const Pixels& src, const Segment& g, Strength strength, Blend b
 
 // four lanes at a time, two fours a group: the window's rows 0-3 and 4-7 are two tables that
 // pick each lane's four neighbours, the same bytes the x86 permute picks
+// `Across` reads the plane of swapped rows and columns, for steps that run further down the
+// picture than along it
+template <bool Across>
 void segmentCoverageNeon(const Coverage& c, const Segment& g, Strength strength, Blend blend) {
   const bool full = strength.full();
-  const size_t S = size_t(c.plane.stride);
+  const Coverage::Plane& plane = Across ? c.across : c.plane;
+  const size_t S = size_t(plane.stride);
   const int32x4_t lane = {0, 1, 2, 3};
   const uint32x4_t keep = vdupq_n_u32(0xff000000u | c.channels), byte = vdupq_n_u32(0xff);
   const int32x4_t stepU = vdupq_n_s32(int32_t(g.du)), stepV = vdupq_n_s32(int32_t(g.dv));
@@ -942,8 +949,9 @@ void segmentCoverageNeon(const Coverage& c, const Segment& g, Strength strength,
     const int64_t u0 = g.u + int64_t(x - g.xs) * g.du, v0 = g.v + int64_t(x - g.xs) * g.dv;
     int x0, y0;
     windowCorner(u0, v0, g, x0, y0);
-    if (c.plane.windowClear(x0, y0)) continue;
-    const uint8_t* r = c.at(x0, y0);
+    if constexpr (Across) std::swap(x0, y0);
+    if (plane.windowClear(x0, y0)) continue;
+    const uint8_t* r = plane.at(x0, y0);
     const uint8x16x4_t top = {{vld1q_u8(r), vld1q_u8(r + S), vld1q_u8(r + 2 * S), vld1q_u8(r + 3 * S)}};
     const uint8x16x4_t bottom = {
         {vld1q_u8(r + 4 * S), vld1q_u8(r + 5 * S), vld1q_u8(r + 6 * S), vld1q_u8(r + 7 * S)}};
@@ -951,10 +959,14 @@ void segmentCoverageNeon(const Coverage& c, const Segment& g, Strength strength,
       const int64_t uh = u0 + 4 * half * g.du, vh = v0 + 4 * half * g.dv;
       const int32x4_t U = vmlaq_s32(vdupq_n_s32(int32_t(uh)), lane, stepU);
       const int32x4_t V = vmlaq_s32(vdupq_n_s32(int32_t(vh)), lane, stepV);
-      const int32x4_t at = vaddq_s32(vshlq_n_s32(vsubq_s32(vshrq_n_s32(V, 16), vdupq_n_s32(y0)), 4),
-                                     vsubq_s32(vshrq_n_s32(U, 16), vdupq_n_s32(x0)));
-      const uint8x16_t picks = vreinterpretq_u8_u32(vaddq_u32(
-          vmulq_n_u32(vreinterpretq_u32_s32(at), 0x01010101u), vdupq_n_u32(0x11100100u)));
+      // each lane's texel within its window, row by 16; the four neighbours in the picture's
+      // order (the next texel along a picture row is the next one down the swapped plane)
+      const int32x4_t PX = Across ? V : U, PY = Across ? U : V;
+      const int32x4_t at = vaddq_s32(vshlq_n_s32(vsubq_s32(vshrq_n_s32(PY, 16), vdupq_n_s32(y0)), 4),
+                                     vsubq_s32(vshrq_n_s32(PX, 16), vdupq_n_s32(x0)));
+      const uint8x16_t picks = vreinterpretq_u8_u32(
+          vaddq_u32(vmulq_n_u32(vreinterpretq_u32_s32(at), 0x01010101u),
+                    vdupq_n_u32(Across ? 0x11011000u : 0x11100100u)));
       // rows 4-7 answer the picks of 64 and up; the others are out of their range and stay
       const uint8x16_t q8 =
           vqtbx4q_u8(vqtbl4q_u8(top, picks), bottom, vsubq_u8(picks, vdupq_n_u8(64)));
@@ -1342,7 +1354,10 @@ bool coverageOf(const Pixels& src, Coverage& out) {
 bool drawTiltedCoverage(const Coverage& c, const double m[6], Pixels& dst, int x0, int y0, int x1,
                         int y1, Strength strength, Blend blend, Path path) {
   const int64_t du = fixed(m[0] * 65536.0), dv = fixed(m[1] * 65536.0);
-  const bool windows = std::abs(du) <= kWindowStepU && std::abs(dv) <= kWindowStepV;
+  // eight steps in a window of the picture's plane, or of the swapped one where they run
+  // further down the picture than along it
+  const bool along = std::abs(du) <= kWindowStepU && std::abs(dv) <= kWindowStepV;
+  const bool windows = along || (std::abs(dv) <= kWindowStepU && std::abs(du) <= kWindowStepV);
   bool wide = false;
 #if defined(__x86_64__)
   wide = path == Path::Fastest && windows && coverageWideSupported();
@@ -1358,7 +1373,9 @@ bool drawTiltedCoverage(const Coverage& c, const double m[6], Pixels& dst, int x
 #if defined(__x86_64__)
     if (wide) return segmentCoverageWide(c, g, strength, blend);
 #elif defined(__aarch64__)
-    if (wide) return segmentCoverageNeon(c, g, strength, blend);
+    if (wide)
+      return along ? segmentCoverageNeon<false>(c, g, strength, blend)
+                   : segmentCoverageNeon<true>(c, g, strength, blend);
 #endif
     segmentCoveragePlain(c, g, strength, blend);
   };

@@ -1,7 +1,10 @@
 // Actions: end states and timing at exact frames, carried-over time, composition, easing.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cmath>
+#include <filesystem>
 #include <functional>
 
 #include "engine/render/ProgressBar.h"
@@ -279,19 +282,32 @@ TEST(Animate, ShowsFrameIAtIPerFrameAndRestores) {
 }
 
 TEST(Animate, AsksForEveryFramesPictureAsItStarts) {
-  bvtest::SceneHarness h;  // the generated pictures
-  auto scene = Scene::create();
-  h.run(scene);
-  auto sprite = Sprite::create("SD_Water_Ani_1.png");
-  scene->addChild(sprite);
+  // a content folder of four small frames
+  std::string folder = (std::filesystem::temp_directory_path() / "bv-animate-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
   std::vector<std::string> frames;
-  for (int i = 1; i <= 4; ++i) frames.push_back("SD_Water_Ani_" + std::to_string(i) + ".png");
-  sprite->runAction(animate(frames, 0.5));
-  h.frames(1);
-  // the later frames are on their way, decoded on the workers, long before they show
-  EXPECT_EQ(sprite->getPicture(), frames[0]);
-  TextureCache& cache = TextureCache::of(h.director());
-  for (const std::string& name : frames) EXPECT_TRUE(cache.has(name)) << name;
+  const std::vector<uint32_t> pixels(16, 0xff336699u);
+  for (int i = 1; i <= 4; ++i) {
+    frames.push_back("water_" + std::to_string(i) + ".png");
+    ASSERT_TRUE(writePng(folder + "/" + frames.back(), pixels.data(), 4, 4, 4));
+  }
+  {
+    bvtest::SceneHarness::Options options;
+    options.contentRoot = folder;
+    bvtest::SceneHarness h(options);
+    auto scene = Scene::create();
+    h.run(scene);
+    auto sprite = Sprite::create(frames[0]);
+    scene->addChild(sprite);
+    sprite->runAction(animate(frames, 0.5));
+    h.frames(1);
+    // the later frames are on their way, decoded on the workers, long before they show
+    EXPECT_EQ(sprite->getPicture(), frames[0]);
+    TextureCache& cache = TextureCache::of(h.director());
+    for (const std::string& name : frames) EXPECT_TRUE(cache.has(name)) << name;
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(folder, ec);
 }
 
 TEST(Animate, WithoutRestoreKeepsTheLastFrame) {

@@ -313,7 +313,7 @@ TEST(CoverageSampler, DrawsExactlyThePixelsOfTheFullPicture) {
   };
   std::vector<Shot> shots;
   for (double angle = 7; angle < 360; angle += 31)
-    for (double scale : {0.45, 1.0, 1.69, 3.2})
+    for (double scale : {0.45, 0.95, 1.0, 1.69, 3.2})
       shots.push_back({angle, scale, {}, sampling::Blend::Over, 0, 0, tw, th});
   shots.push_back({40, 1.69, {128, 128, 128, 128}, sampling::Blend::Over, 0, 0, tw, th});
   shots.push_back({200, 1.3, {255, 40, 0, 255}, sampling::Blend::Add, 0, 0, tw, th});
@@ -323,6 +323,9 @@ TEST(CoverageSampler, DrawsExactlyThePixelsOfTheFullPicture) {
   shots.push_back({290, 2.5, {}, sampling::Blend::Add, 3, 60, 149, 61});
 
   int fastDrawn = 0;
+  // steps of about a texel turned nearer upright than level (a landscape screen's rays): too
+  // long down the picture for its own plane's windows, drawn from the swapped plane's
+  int steepDrawn = 0, steepShots = 0;
   struct Picture {
     const std::vector<uint8_t>* cover;
     Colour colour;
@@ -361,17 +364,26 @@ TEST(CoverageSampler, DrawsExactlyThePixelsOfTheFullPicture) {
                                                shot.x1, shot.y1, shot.strength, shot.blend,
                                                sampling::Path::Plain));
       EXPECT_EQ(plain, want) << "one by one";
+      const bool steep = std::abs(b) > 0.85 && std::abs(b) <= 1.85 && std::abs(a) <= 0.85;
+      steepShots += steep;
       if (sampling::drawTiltedCoverage(coverage, toSource, fastT, shot.x0, shot.y0, shot.x1,
                                        shot.y1, shot.strength, shot.blend)) {
         ++fastDrawn;
+        steepDrawn += steep;
         EXPECT_EQ(fast, want) << "the fastest way";
       } else {
         EXPECT_EQ(fast, below) << "declined, yet drew";
       }
     }
   }
+  ASSERT_GT(steepShots, 0);
 #if defined(__aarch64__)
   EXPECT_GT(fastDrawn, 0) << "the fast way never drew";
+  EXPECT_EQ(steepDrawn, steepShots) << "steep steps left to the slow way";
+#elif defined(__x86_64__)
+  if (__builtin_cpu_supports("avx512vbmi")) {
+    EXPECT_EQ(steepDrawn, steepShots) << "steep steps left to the slow way";
+  }
 #endif
 }
 
