@@ -107,13 +107,13 @@ class SideBackdrop final : public bv::Node {
   void draw(bv::DrawContext& ctx) override {
     bv::Texture* tex = background_.getTexture();
     if (!tex || ctx.transform.a <= 0) return;
+    // a background still decoding while the next scene is drawn ahead (to get its pictures
+    // ready during a fade) has its margins made once it is in: that look must not wait
+    if (ctx.ahead && tex->isPending() && !tex->isReadyToSettle()) return;
     bv::Size s = background_.getContentSize();
     // the screen's edges in the background's space (upright backgrounds only)
     bv::AffineTransform toLocal = ctx.transform.inverted();
     float left = toLocal.apply({0, 0}).x, right = toLocal.apply({visibleWidth(), 0}).x;
-    // a background still decoding while the next scene is drawn ahead (to get its pictures
-    // ready during a fade) has its margins made once it is in: that look must not wait
-    if (ctx.ahead && tex->isPending() && !tex->isReadyToSettle()) return;
     Sides& made = sidesOf(*tex);
     if (left < 0) add(ctx, made.left, {left, 0, -left, s.height});
     if (right > s.width) add(ctx, made.right, {s.width, 0, right - s.width, s.height});

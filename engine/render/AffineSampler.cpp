@@ -182,6 +182,10 @@ void segmentCoveragePlain(const Coverage& c, const Segment& g, Strength strength
 // 8 rows of 16 texels at (x0, y0), its least column and row. Steps this short keep every
 // group inside one (the faster ways take only those).
 constexpr int64_t kWindowStepU = int64_t(1.85 * 65536), kWindowStepV = int64_t(0.85 * 65536);
+// steps of `along` a plane's rows and `down` its columns keep eight lanes in one window of it
+inline bool stepsFitWindow(int64_t along, int64_t down) {
+  return std::abs(along) <= kWindowStepU && std::abs(down) <= kWindowStepV;
+}
 
 // every group of the segment, the last one's lanes run on to `lanes`, reads its window inside
 // the border (positions move one way along a row, so its ends tell); the faster ways draw only
@@ -797,8 +801,7 @@ BV_VBMI void segmentCoverageWide(const Coverage& c, const Segment& g, Strength s
   if (fits(g.du, g.dv)) return segmentCoverageWide16<true, false>(c, g, strength, blend);
   if (fits(g.dv, g.du)) return segmentCoverageWide16<true, true>(c, g, strength, blend);
   // a window for each eight lanes, in the plane their steps run along the less
-  if (std::abs(g.du) <= kWindowStepU && std::abs(g.dv) <= kWindowStepV)
-    return segmentCoverageWide16<false, false>(c, g, strength, blend);
+  if (stepsFitWindow(g.du, g.dv)) return segmentCoverageWide16<false, false>(c, g, strength, blend);
   segmentCoverageWide16<false, true>(c, g, strength, blend);
 }
 #undef BV_VBMI
@@ -1326,11 +1329,11 @@ bool coverageOf(const Pixels& src, Coverage& out) {
   out.reach = Texture::diagonalsOf(src.data, src.width, src.height, src.stride);
   constexpr int kB = Coverage::kBorder;
   makePlane(out.plane, src.width, src.height);
+  // the alpha byte of each pixel, sixteen at a time
+  typedef uint32_t Pixels16 __attribute__((vector_size(64)));
   for (int y = 0; y < src.height; ++y) {
     const uint32_t* row = src.data + size_t(y) * size_t(src.stride);
     uint8_t* to = out.plane.alpha.data() + size_t(y + kB) * size_t(out.plane.stride) + kB;
-    // the alpha byte of each pixel, sixteen at a time
-    typedef uint32_t Pixels16 __attribute__((vector_size(64)));
     int x = 0;
     for (; x + 16 <= src.width; x += 16) {
       Pixels16 p;
@@ -1356,8 +1359,8 @@ bool drawTiltedCoverage(const Coverage& c, const double m[6], Pixels& dst, int x
   const int64_t du = fixed(m[0] * 65536.0), dv = fixed(m[1] * 65536.0);
   // eight steps in a window of the picture's plane, or of the swapped one where they run
   // further down the picture than along it
-  const bool along = std::abs(du) <= kWindowStepU && std::abs(dv) <= kWindowStepV;
-  const bool windows = along || (std::abs(dv) <= kWindowStepU && std::abs(du) <= kWindowStepV);
+  const bool along = stepsFitWindow(du, dv);
+  const bool windows = along || stepsFitWindow(dv, du);
   bool wide = false;
 #if defined(__x86_64__)
   wide = path == Path::Fastest && windows && coverageWideSupported();
