@@ -229,17 +229,17 @@ bv::FrameReport GameApp::render(bv::Renderer& renderer, int width, int height) {
     h = height;
   }
   drawList_.clear();
-  director_->drawFrame(drawList_);
+  const float s = director_->getViewScale() * k;
+  director_->drawFrame(drawList_, s);
   if (simulated_) {
     simulated_->drawOverlay(drawList_, director_->getVisibleSize());
     drawList_.sort();
   }
-  float s = director_->getViewScale() * k;
   bv::AffineTransform view{s, 0, 0, -s, 0, float(h)};
   bv::FrameReport report = renderer.drawFrame(drawList_, view, w, h);
   // while a fade still shows the old scene, the next one's pictures are got ready meanwhile
   if (director_->isTransitioning()) {
-    director_->drawIncomingFrame(upcoming_);
+    director_->drawIncomingFrame(upcoming_, s);
     if (!upcoming_.items.empty()) renderer.prepare(upcoming_, view, w, h);
   }
   return report;

@@ -241,10 +241,11 @@ void Director::compactActive() {
   activeDirty_ = false;
 }
 
-void Director::drawFrame(DrawList& out) {
+void Director::drawFrame(DrawList& out, float pixelScale) {
   makeCurrent();
   out.clear();
-  DrawContext ctx{out, AffineTransform::identity(), 255, false, {}, this};
+  DrawContext ctx{out, AffineTransform::identity(), 255, false, {}, this, false,
+                  pixelScale > 0 ? pixelScale : viewScale_};
   double p = fadeProgress();
   if (Scene* shown = getShownScene()) shown->visit(ctx);
   if (fading_) {
@@ -258,11 +259,12 @@ void Director::drawFrame(DrawList& out) {
   out.sort();
 }
 
-void Director::drawIncomingFrame(DrawList& out) {
+void Director::drawIncomingFrame(DrawList& out, float pixelScale) {
   makeCurrent();
   out.clear();
   if (!fading_ || !incoming_ || getShownScene() == incoming_.get()) return;
-  DrawContext ctx{out, AffineTransform::identity(), 255, false, {}, this, true};
+  DrawContext ctx{out, AffineTransform::identity(), 255, false, {}, this, true,
+                  pixelScale > 0 ? pixelScale : viewScale_};
   incoming_->visit(ctx);
   out.sort();
 }

@@ -95,10 +95,12 @@ class Director {
   // not, and the last frame drew nothing new, a host may stop asking for frames until input or
   // a callback of its own comes.
   bool hasWork();
-  void drawFrame(DrawList& out);
+  // `pixelScale`: target pixels per design unit, when the target is not the frame's size (0:
+  // the view's own scale)
+  void drawFrame(DrawList& out, float pixelScale = 0);
   // while a fade has not yet reached its middle, the incoming scene's draw list alone (what the
   // compositor can get ready before it shows); empty otherwise
-  void drawIncomingFrame(DrawList& out);
+  void drawIncomingFrame(DrawList& out, float pixelScale = 0);
 
   // --- scenes ---
   void runWithScene(Ptr<Scene> scene);

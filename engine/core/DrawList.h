@@ -68,6 +68,8 @@ struct DrawContext {
   // drawn ahead, not shown: the next scene got ready during a fade. Nothing drawn so waits for
   // pictures still decoding
   bool ahead = false;
+  // target pixels per design unit (0: not known): what moves by whole pixels can be drawn so
+  float pixelScale = 0;
 };
 
 }  // namespace bv

@@ -216,18 +216,38 @@ void ScrollView::update(float dt) {
   if (velocity_.length() < kStopSpeed) velocity_ = {};
 }
 
+Vec2 ScrollView::toWholePixels(const DrawContext& ctx) const {
+  const float s = ctx.pixelScale;
+  if (!(s > 0)) return {};
+  const AffineTransform world = ctx.transform * nodeToParentTransform();
+  const Vec2 at = (world * container_->nodeToParentTransform()).apply({0, 0});
+  const double px = double(at.x) * s, py = double(at.y) * s;
+  if (!std::isfinite(px) || !std::isfinite(py)) return {};
+  // the nudge in world units, then in this node's own (the container's parent's)
+  const double wx = (std::round(px) - px) / s, wy = (std::round(py) - py) / s;
+  const double det = double(world.a) * world.d - double(world.b) * world.c;
+  if (!std::isfinite(det) || std::abs(det) < 1e-12) return {};
+  return {float((world.d * wx - world.c * wy) / det), float((world.a * wy - world.b * wx) / det)};
+}
+
 void ScrollView::visit(DrawContext& ctx) {
   if (!isVisible()) return;
+  // the content is drawn at whole target pixels, wherever a drag or a fling leaves it: a frame
+  // then moves what it showed by whole pixels instead of resampling all of it. Where it stands
+  // (touches, the offset) is left as it is; it draws less than half a pixel from there.
+  const Vec2 placed = container_->getPosition();
+  container_->setPosition(placed + toWholePixels(ctx));
   if (!def_.clipping) {
     Node::visit(ctx);
-    return;
+  } else {
+    DrawContext clipped = ctx;
+    const AffineTransform world = ctx.transform * nodeToParentTransform();
+    Rect view = world.applyToRect(Rect({0, 0}, def_.viewSize));
+    clipped.clip = ctx.clipped ? intersect(ctx.clip, view) : view;
+    clipped.clipped = true;
+    Node::visit(clipped);
   }
-  DrawContext clipped = ctx;
-  const AffineTransform world = ctx.transform * nodeToParentTransform();
-  Rect view = world.applyToRect(Rect({0, 0}, def_.viewSize));
-  clipped.clip = ctx.clipped ? intersect(ctx.clip, view) : view;
-  clipped.clipped = true;
-  Node::visit(clipped);
+  container_->setPosition(placed);
 }
 
 }  // namespace bv

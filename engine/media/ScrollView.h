@@ -14,6 +14,7 @@
 
 namespace bv {
 
+struct DrawContext;
 class TouchOneByOneListener;
 struct Touch;
 
@@ -80,6 +81,8 @@ class ScrollView : public Node {
   double now() const;
   Vec2 axes(Vec2 v) const;  // v with the locked axis zeroed
   Vec2 clamped(Vec2 offset) const;
+  // how far the container is drawn from where it stands, so that it lands on whole pixels
+  Vec2 toWholePixels(const DrawContext& ctx) const;
   void clampAndSet(Vec2 offset);
 
   Def def_;

@@ -1,6 +1,8 @@
 // Frames: what changed is found, covered parts skipped, the rest drawn item by item.
 #include "engine/render/Compositor.h"
 
+#include <cstring>
+
 #include "engine/render/CompositorImpl.h"
 
 namespace bv {
@@ -27,6 +29,34 @@ bool Compositor::Impl::cutOf(size_t k, bool copied, const Box& reach,
   return cut;
 }
 
+namespace {
+
+// the frame's pixels moved by (dx, dy), the part that leaves the frame dropped; what comes in
+// is left as it was, to be drawn
+void moveFrame(uint32_t* px, int w, int h, int dx, int dy) {
+  const int rows = h - std::abs(dy), cols = w - std::abs(dx);
+  if (rows <= 0 || cols <= 0) return;
+  const size_t stride = size_t(w);
+  if (dx == 0) {
+    uint32_t* to = px + size_t(std::max(dy, 0)) * stride;
+    const uint32_t* from = px + size_t(std::max(-dy, 0)) * stride;
+    std::memmove(to, from, size_t(rows) * stride * sizeof(uint32_t));
+    return;
+  }
+  auto row = [&](int y) {
+    std::memmove(px + size_t(y) * stride + size_t(std::max(dx, 0)),
+                 px + size_t(y - dy) * stride + size_t(std::max(-dx, 0)),
+                 size_t(cols) * sizeof(uint32_t));
+  };
+  // rows moved down are moved from the bottom, so that none is overwritten before it moves
+  if (dy > 0)
+    for (int y = h - 1; y >= dy; --y) row(y);
+  else
+    for (int y = 0; y < h + dy; ++y) row(y);
+}
+
+}  // namespace
+
 void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform& viewIn,
                                     Framebuffer& target, bool clearFirst) {
   const int w = target.width, h = target.height;
@@ -35,6 +65,7 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
   const Box whole{0, 0, w, h};
   ++frame;
   freshPixels = 0;
+  target.movedX = target.movedY = 0;
   plans.clear();
   plans.reserve(list.items.size());
   for (const DrawItem& item : list.items) {
@@ -63,10 +94,16 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
   const bool sameView = view == lastView && w == lastW && h == lastH;
   bool incremental = clearFirst && target.stamp != 0 && target.stamp == lastStamp && sameView;
   std::vector<Box> damage;
-  // one change over most of the screen (a scrolled map, a turning backdrop): drawn whole at
-  // once, without matching, merging or tiling the boxes of every other item first
-  const bool mostly = incremental && damageBetween(list, whole, damage);
+  // content moved by whole pixels (a map under a finger): last frame's pixels are moved with
+  // it, and only what did not move with it is drawn again
+  Move moved;
+  const bool moving = incremental && movedBetween(list, whole, moved, damage);
+  // one change over most of the screen (a turning backdrop): drawn whole at once, without
+  // matching, merging or tiling the boxes of every other item first
+  const bool mostly = incremental && !moving && damageBetween(list, whole, damage);
   followBackdrop(list, sameView);
+  // the backdrop holds the leading items where they were
+  if (moving) dropBackdrop();
   lastTextures.clear();
   for (const Seen& seen : last)
     if (seen.texture) lastTextures.insert(seen.texture.get());
@@ -116,6 +153,12 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
   const bool partial = !rects.empty();
   fullRedraw = !partial;
   target.changed = {area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0};
+  if (partial && moving) {
+    moveFrame(target.pixels.data(), w, h, moved.dx, moved.dy);
+    target.changed = {0, 0, w, h};
+    target.movedX = moved.dx;
+    target.movedY = moved.dy;
+  }
 
   // the last item that hides all of the area: nothing before it shows, not even the clear
   size_t start = 0;

@@ -20,6 +20,9 @@ struct Framebuffer {
   // the pixels the last compose drew again: all of them when drawn whole, none when nothing
   // changed; outside it they are those of the compose before
   PixelRect changed;
+  // the last compose moved the pixels of the one before by this many (content scrolled by whole
+  // pixels), then drew again only what did not move with them; all of them are `changed` then
+  int movedX = 0, movedY = 0;
   void resize(int w, int h) {
     width = w;
     height = h;

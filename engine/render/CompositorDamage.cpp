@@ -173,6 +173,139 @@ bool Compositor::Impl::damageBetween(const DrawList& list, const Box& whole,
   return most;
 }
 
+namespace {
+
+Box movedBy(const Box& b, int dx, int dy) {
+  return b.empty() ? Box{} : Box{b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy};
+}
+
+}  // namespace
+
+bool Compositor::Impl::sameButPlace(const Seen& s, const DrawItem& item) {
+  const AffineTransform &a = s.world, &b = item.world;
+  return s.texture.get() == item.texture.get() && s.quad == item.quad && a.a == b.a &&
+         a.b == b.b && a.c == b.c && a.d == b.d && s.color == item.color &&
+         s.blend == item.blend && s.clipped == item.clipped && (!s.clipped || s.clip == item.clip) &&
+         s.cropped == item.cropped && (!s.cropped || s.crop == item.crop);
+}
+
+bool Compositor::Impl::drawsMoved(const Seen& was, const DrawItem& item, const Plan& p,
+                                  Move by) const {
+  if (!sameButPlace(was, item) || was.kind != p.kind) return false;
+  if (item.texture && was.version != item.texture->version()) return false;
+  switch (p.kind) {
+    case Plan::Kind::Nothing: return was.box.empty() && p.box.empty();
+    case Plan::Kind::SolidShape: return false;  // edges rasterised where they fall
+    case Plan::Kind::SolidBox: return p.reach == movedBy(was.reach, by.dx, by.dy) && !p.reach.empty();
+    case Plan::Kind::Picture: break;
+  }
+  // turned pictures sample from positions that are not counted from a whole pixel
+  if (!p.upright || p.quarter || !was.upright || was.quarter || p.shift != was.shift) return false;
+  if (p.reach != movedBy(was.reach, by.dx, by.dy)) return false;
+  if (p.shift)
+    return std::lround(p.m.tx) == std::lround(was.m.tx) + by.dx &&
+           std::lround(p.m.ty) == std::lround(was.m.ty) + by.dy;
+  // the same source position at the moved pixel: the same steps, and the offset moved by them
+  pixman_transform_t now, before;
+  if (!inverseOf(p.m, now) || !inverseOf(was.m, before)) return false;
+  for (int r = 0; r < 2; ++r) {
+    if (now.matrix[r][0] != before.matrix[r][0] || now.matrix[r][1] != before.matrix[r][1])
+      return false;
+    const int64_t expected = int64_t(before.matrix[r][2]) -
+                             int64_t(now.matrix[r][0]) * by.dx - int64_t(now.matrix[r][1]) * by.dy;
+    if (int64_t(now.matrix[r][2]) != expected) return false;
+  }
+  return true;
+}
+
+// Pixels outside the boxes of `out`, moved by `by` from last frame's, are what this frame draws:
+// items are matched in order as damageBetween matches them; each matched one drawing the same
+// `by` away covers the moved pixels as it covered them before, and everything else is drawn
+// again, where it is now and where last frame's pixels under it land.
+bool Compositor::Impl::movedBetween(const DrawList& list, const Box& whole, Move& by,
+                                    std::vector<Box>& out) const {
+  const auto& now = list.items;
+  // the move: that of the largest item that only moved, by whole pixels
+  int64_t largest = whole.area() / 4;
+  bool found = false;
+  for (size_t k = 0; k < std::min(now.size(), last.size()); ++k) {
+    const Plan& p = plans[k];
+    const bool upright = p.kind == Plan::Kind::SolidBox || (p.kind == Plan::Kind::Picture && p.upright);
+    if (!upright || p.box.area() < largest) continue;
+    if (!sameButPlace(last[k], now[k]) || last[k].kind != p.kind) continue;
+    const double dx = p.m.tx - last[k].m.tx, dy = p.m.ty - last[k].m.ty;
+    if (!nearInteger(dx) || !nearInteger(dy) || std::abs(dx) >= whole.x1 ||
+        std::abs(dy) >= whole.y1)
+      continue;
+    const Move m{int(std::lround(dx)), int(std::lround(dy))};
+    if (m.dx == 0 && m.dy == 0) continue;
+    by = m;
+    largest = p.box.area();
+    found = true;
+  }
+  if (!found) return false;
+
+  auto add = [&](const Box& b) {
+    const Box in = b & whole;
+    if (!in.empty()) out.push_back(in);
+  };
+  // what moved in from outside the frame
+  add({whole.x0, whole.y0, whole.x1, whole.y0 + by.dy});
+  add({whole.x0, whole.y1 + by.dy, whole.x1, whole.y1});
+  add({whole.x0, whole.y0, whole.x0 + by.dx, whole.y1});
+  add({whole.x1 + by.dx, whole.y0, whole.x1, whole.y1});
+  auto redrawn = [&](const Seen& was, const Plan& p) {
+    add(movedBy(was.box, by.dx, by.dy));
+    add(p.box);
+  };
+  auto pair = [&](size_t i, size_t j) {
+    const Seen& was = last[i];
+    const Plan& p = plans[j];
+    if (!drawsMoved(was, now[j], p, by)) return redrawn(was, p);
+    // cut by a clip (or the frame's edge) elsewhere than before: where only one of the two
+    // reaches
+    const Box before = movedBy(was.box, by.dx, by.dy);
+    if (before == p.box) return;
+    Region either;
+    either.add(before);
+    either.add(p.box);
+    either.subtract(before & p.box);
+    for (const Box& b : either.boxes()) add(b);
+  };
+  constexpr size_t kLookAhead = 16;
+  size_t i = 0, j = 0;
+  while (i < last.size() && j < now.size()) {
+    if (sameButPlace(last[i], now[j])) {
+      pair(i++, j++);
+      continue;
+    }
+    size_t skipOld = 0, skipNew = 0;
+    for (size_t k = 1; k <= kLookAhead && i + k < last.size(); ++k)
+      if (sameButPlace(last[i + k], now[j])) {
+        skipOld = k;
+        break;
+      }
+    for (size_t k = 1; k <= kLookAhead && j + k < now.size(); ++k)
+      if (sameButPlace(last[i], now[j + k])) {
+        skipNew = k;
+        break;
+      }
+    if (skipOld && (!skipNew || skipOld <= skipNew)) {
+      for (size_t k = 0; k < skipOld; ++k) add(movedBy(last[i + k].box, by.dx, by.dy));
+      i += skipOld;
+    } else if (skipNew) {
+      for (size_t k = 0; k < skipNew; ++k) add(plans[j + k].box);
+      j += skipNew;
+    } else {
+      add(movedBy(last[i++].box, by.dx, by.dy));
+      add(plans[j++].box);
+    }
+  }
+  for (; i < last.size(); ++i) add(movedBy(last[i].box, by.dx, by.dy));
+  for (; j < now.size(); ++j) add(plans[j].box);
+  return true;
+}
+
 void Compositor::Impl::remember(const DrawList& list) {
   last.resize(list.items.size());
   for (size_t k = 0; k < list.items.size(); ++k) {
@@ -188,7 +321,14 @@ void Compositor::Impl::remember(const DrawList& list) {
     s.clip = item.clip;
     s.cropped = item.cropped;
     s.crop = item.crop;
-    s.box = plans[k].kind == Plan::Kind::Nothing ? Box{} : plans[k].box;
+    const Plan& p = plans[k];
+    s.box = p.kind == Plan::Kind::Nothing ? Box{} : p.box;
+    s.kind = p.kind;
+    s.m = p.m;
+    s.reach = p.reach;
+    s.upright = p.upright;
+    s.quarter = p.quarter;
+    s.shift = p.shift;
   }
 }
 

@@ -31,11 +31,11 @@ Compositor::Impl::Plan Compositor::Impl::plan(const DrawItem& item, const Affine
       double x0, y0, x1, y1;
       m.apply(0, 0, x0, y0);
       m.apply(q.size.width, q.size.height, x1, y1);
-      p.box = Box{int(std::lround(clampD(std::min(x0, x1)))),
-                  int(std::lround(clampD(std::min(y0, y1)))),
-                  int(std::lround(clampD(std::max(x0, x1)))),
-                  int(std::lround(clampD(std::max(y0, y1))))} &
-              limit;
+      p.reach = Box{int(std::lround(clampD(std::min(x0, x1)))),
+                    int(std::lround(clampD(std::min(y0, y1)))),
+                    int(std::lround(clampD(std::max(x0, x1)))),
+                    int(std::lround(clampD(std::max(y0, y1))))};
+      p.box = p.reach & limit;
       p.kind = Plan::Kind::SolidBox;
       p.hides = p.op == PIXMAN_OP_OVER && item.color.a == 255;
     } else {
@@ -60,7 +60,8 @@ Compositor::Impl::Plan Compositor::Impl::plan(const DrawItem& item, const Affine
   p.quarter = near(m.a, 0) && near(m.d, 0);
   p.upright = (near(m.b, 0) && near(m.c, 0)) || p.quarter;
   if (p.upright) {
-    p.box = centresOf(m, src.width, src.height) & limit;
+    p.reach = centresOf(m, src.width, src.height);
+    p.box = p.reach & limit;
   } else {
     p.box = boundsOf(m, src.width, src.height);
     // a large turned picture changes only what its showing pixels reach (a disc, not the

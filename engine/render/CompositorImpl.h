@@ -82,18 +82,44 @@ inline uint64_t nextStamp() {
   return ++stamps;
 }
 
-// pixman's form of the inverse of m (target pixels to source pixels)
+// pixman's form of the inverse of m (target pixels to source pixels). Its offset is counted
+// from the whole pixel nearest the picture's origin, with the rest of the origin's place in
+// 1/256ths of a pixel: a picture moved by whole pixels then samples exactly the same source
+// positions at the moved pixels (a scrolled frame is moved rather than drawn again), and float
+// noise in a place held still does not change them.
 inline bool inverseOf(const Affine& m, pixman_transform_t& out) {
-  pixman_f_transform fm{}, inv{};
-  fm.m[0][0] = m.a;
-  fm.m[0][1] = m.c;
-  fm.m[0][2] = m.tx;
-  fm.m[1][0] = m.b;
-  fm.m[1][1] = m.d;
-  fm.m[1][2] = m.ty;
-  fm.m[2][2] = 1;
-  return pixman_f_transform_invert(&inv, &fm) &&
-         pixman_transform_from_pixman_f_transform(&out, &inv);
+  const double det = m.a * m.d - m.b * m.c;
+  if (!std::isfinite(det) || det == 0) return false;
+  const double inv[2][2] = {{m.d / det, -m.c / det}, {-m.b / det, m.a / det}};
+  if (!std::isfinite(m.tx) || !std::isfinite(m.ty) || std::abs(m.tx) > 1e9 ||
+      std::abs(m.ty) > 1e9)
+    return false;
+  const double x0 = std::round(m.tx), y0 = std::round(m.ty);
+  constexpr double kPlaces = 256;
+  const double fx = std::round((m.tx - x0) * kPlaces) / kPlaces;
+  const double fy = std::round((m.ty - y0) * kPlaces) / kPlaces;
+  auto fixed = [](double v, int64_t& f) {
+    if (!(v > -32767.0 && v < 32767.0)) return false;
+    f = int64_t(std::floor(v * 65536.0 + 0.5));
+    return true;
+  };
+  int64_t l[2][2], rest[2];
+  for (int r = 0; r < 2; ++r) {
+    for (int c = 0; c < 2; ++c)
+      if (!fixed(inv[r][c], l[r][c])) return false;
+    if (!fixed(-(inv[r][0] * fx + inv[r][1] * fy), rest[r])) return false;
+  }
+  const auto X0 = int64_t(x0), Y0 = int64_t(y0);
+  for (int r = 0; r < 2; ++r) {
+    const int64_t t = rest[r] - (l[r][0] * X0 + l[r][1] * Y0);
+    if (t <= INT32_MIN || t >= INT32_MAX) return false;
+    out.matrix[r][0] = pixman_fixed_t(l[r][0]);
+    out.matrix[r][1] = pixman_fixed_t(l[r][1]);
+    out.matrix[r][2] = pixman_fixed_t(t);
+  }
+  out.matrix[2][0] = out.matrix[2][1] = 0;
+  out.matrix[2][2] = pixman_fixed_1;
+  return true;
 }
 
 struct Region {
@@ -141,6 +167,7 @@ struct Compositor::Impl {
     enum class Kind { Nothing, SolidBox, SolidShape, Picture } kind = Kind::Nothing;
     pixman_op_t op = PIXMAN_OP_OVER;
     Box box;        // every pixel the item may change
+    Box reach;      // upright pictures and filled boxes: `box` before any clip or the target's edge
     Affine m;       // solids: quad space to pixels; pictures: pixels of `src` to target pixels
     PixelRect src;  // pictures: the stored pixels drawn, in the full picture's coordinates
     bool upright = false, quarter = false, shift = false, tinted = false;
@@ -168,6 +195,11 @@ struct Compositor::Impl {
     Rect clip;
     PixelRect crop;
     Box box;
+    // as planned: what tells whether it moved by whole pixels and draws the same where it went
+    Plan::Kind kind = Plan::Kind::Nothing;
+    Affine m;
+    Box reach;
+    bool upright = false, quarter = false, shift = false;
   };
 
   // a picture resampled once at the scale and place it keeps on screen; later frames copy it
@@ -301,6 +333,18 @@ struct Compositor::Impl {
   // the boxes that changed into `out`; true, with the rest left out, as soon as one box covers
   // most of `whole` (the frame is drawn whole then, whatever else changed)
   bool damageBetween(const DrawList& list, const Box& whole, std::vector<Box>& out) const;
+  // A frame whose content moved by whole pixels since the last (a map dragged under a finger):
+  // true, with the move in `by` and the boxes to draw again once the last frame's pixels are
+  // moved by it in `out`, when the largest item that moved did so; false otherwise
+  struct Move {
+    int dx = 0, dy = 0;
+  };
+  bool movedBetween(const DrawList& list, const Box& whole, Move& by, std::vector<Box>& out) const;
+  // whether the item of this frame draws at every pixel what `was` drew `by` away from it,
+  // where both reach
+  bool drawsMoved(const Seen& was, const DrawItem& item, const Plan& p, Move by) const;
+  // the same item but perhaps for where it is
+  static bool sameButPlace(const Seen& s, const DrawItem& item);
   static bool coversMost(const Box& b, const Box& whole) {
     // most of the area needs most of the width: one test for the many small boxes
     if ((b.x1 - b.x0) * 10 <= (whole.x1 - whole.x0) * 7) return false;

@@ -19,6 +19,7 @@ struct Box {
   bool empty() const { return x1 <= x0 || y1 <= y0; }
   int64_t area() const { return empty() ? 0 : int64_t(x1 - x0) * (y1 - y0); }
   bool contains(const Box& o) const { return o.x0 >= x0 && o.y0 >= y0 && o.x1 <= x1 && o.y1 <= y1; }
+  bool operator==(const Box&) const = default;
   Box operator&(const Box& o) const {
     return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
   }

@@ -301,3 +301,62 @@ TEST(ScrollView, ContentIsClippedToTheViewRectangle) {
 }
 
 }  // namespace
+
+namespace {
+
+// Content is drawn at whole target pixels wherever the offset leaves it, so a frame can move what
+// it showed; where it stands, and so where touches find it, is left alone.
+TEST(ScrollView, ContentIsDrawnAtWholeTargetPixels) {
+  ScrollStage s(Dir::Both, 0.5f);
+  s.writePicture("tile.png", 50, 50);
+  auto tile = bv::Sprite::create("tile.png");
+  tile->setPosition(25.3f, 25.1f);
+  s.view->addToContent(tile);
+  // where the tile is drawn, and where it stands, in target pixels
+  auto drawnAndPlaced = [&](float asked, float pixelScale, Vec2& drawn, Vec2& placed) {
+    bv::DrawList list;
+    s.harness.director().drawFrame(list, asked);
+    const bv::AffineTransform world = tile->nodeToWorldTransform();
+    placed = Vec2{world.tx, world.ty} * pixelScale;
+    for (const auto& item : list.items)
+      if (item.texture.get() == tile->getTexture()) {
+        drawn = Vec2{item.world.tx, item.world.ty} * pixelScale;
+        return;
+      }
+    ADD_FAILURE() << "tile not drawn";
+  };
+  struct Case {
+    Vec2 offset;
+    float pixelScale;  // 0: the view's own
+  };
+  const Case cases[] = {{{-0.37f, -10.61f}, 1.6875f}, {{-123.45f, -2.5f}, 1.6875f},
+                        {{-3.3f, -0.26f}, 3.0f},      {{-77.7f, -401.9f}, 0.75f},
+                        {{-0.4f, -0.7f}, 0}};
+  Vec2 drawnBefore;
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(k);
+    s.view->setContentOffset(c.offset);
+    const float scale = c.pixelScale > 0 ? c.pixelScale : s.harness.director().getViewScale();
+    Vec2 drawn, placed;
+    drawnAndPlaced(c.pixelScale, scale, drawn, placed);
+    EXPECT_LE(std::abs(drawn.x - placed.x), 0.5f + 1e-3f);
+    EXPECT_LE(std::abs(drawn.y - placed.y), 0.5f + 1e-3f);
+    EXPECT_EQ(s.offset(), c.offset) << "the offset itself is not rounded";
+    if (k > 0 && c.pixelScale == cases[k - 1].pixelScale) {
+      // between two frames at one scale the content moved by whole pixels
+      const Vec2 moved = drawn - drawnBefore;
+      EXPECT_NEAR(moved.x, std::round(moved.x), 2e-3);
+      EXPECT_NEAR(moved.y, std::round(moved.y), 2e-3);
+    }
+    // and its place within a pixel is where the tile stands in the content, not where the
+    // offset put it
+    const Vec2 own = Vec2{(25.3f - 25) * 0.5f, (25.1f - 25) * 0.5f} * scale;
+    const Vec2 rest = drawn - own;
+    EXPECT_NEAR(rest.x, std::round(rest.x), 2e-3);
+    EXPECT_NEAR(rest.y, std::round(rest.y), 2e-3);
+    drawnBefore = drawn;
+  }
+}
+
+}  // namespace

@@ -90,6 +90,10 @@ struct Thing {
   }
 };
 
+// some seeds are a scrolled view's content: upright items only, so that most of a frame moves
+// by whole pixels and is moved rather than drawn again
+bool uprightOnly = false;
+
 Thing randomThing(Rng& rng, const std::vector<Ptr<Texture>>& pics, const Ptr<Texture>& painted) {
   Thing t;
   int pick = below(rng, int(pics.size()) + 2);
@@ -101,10 +105,15 @@ Thing randomThing(Rng& rng, const std::vector<Ptr<Texture>>& pics, const Ptr<Tex
   t.x = between(rng, -10, 140);
   t.y = between(rng, -10, 210);
   // upright half the time: pictures that keep their place get resampled copies
-  t.angle = below(rng, 2) ? 0 : between(rng, -3.2f, 3.2f);
+  t.angle = below(rng, 2) || uprightOnly ? 0 : between(rng, -3.2f, 3.2f);
   t.sx = below(rng, 3) ? between(rng, 0.3f, 3) : 1;
   t.sy = below(rng, 3) ? between(rng, 0.3f, 3) : t.sx;
   t.item.color = {255, 255, 255, uint8_t(below(rng, 3) ? 255 : below(rng, 256))};
+  // some inside a window, as a scrolled view's content is
+  if (!below(rng, 4)) {
+    t.item.clipped = true;
+    t.item.clip = Rect(12.3f, 20, 100, 150.6f);
+  }
   if (!below(rng, 6)) t.item.color = {uint8_t(below(rng, 256)), 120, 255, t.item.color.a};
   if (!below(rng, 6)) t.item.blend = BlendFunc::additive();
   t.place();
@@ -113,12 +122,27 @@ Thing randomThing(Rng& rng, const std::vector<Ptr<Texture>>& pics, const Ptr<Tex
 
 // one frame's random changes, a few items at a time
 void change(Rng& rng, std::vector<Thing>& things, const std::vector<Ptr<Texture>>& pics,
-            const Ptr<Texture>& painted) {
+            const Ptr<Texture>& painted, Thing& back) {
+  if (!below(rng, 3)) {
+    // all of it scrolled by whole pixels, up to a few dozen either way (or less than one)
+    const float dx = below(rng, 3) ? 0.0f : float(below(rng, 21) - 10) / kScale;
+    const float dy = below(rng, 5) ? float(below(rng, 61) - 30) / kScale : between(rng, -1, 1);
+    for (Thing* t : {&back}) t->x += dx, t->y += dy, t->place();
+    for (Thing& t : things) {
+      // a few stay where they are (a button over the view)
+      if (below(rng, 8)) t.x += dx, t.y += dy;
+      t.place();
+    }
+    // a frame of its own mostly, as a finger dragging a map gives
+    if (below(rng, 4)) return;
+  }
   for (int n = below(rng, 5); n-- > 0;) {
     Thing& t = things[size_t(below(rng, int(things.size())))];
     switch (below(rng, 8)) {
       case 0: t.x += between(rng, -4, 4); t.y += between(rng, -4, 4); break;
-      case 1: t.angle += between(rng, -0.2f, 0.2f); break;
+      case 1:
+        if (!uprightOnly) t.angle += between(rng, -0.2f, 0.2f);
+        break;
       case 2: t.item.color.a = uint8_t(below(rng, 256)); break;
       case 3: t.sx *= between(rng, 0.8f, 1.25f); break;
       case 4:
@@ -155,6 +179,7 @@ TEST(CompositorDifferential, RedrawingWhatChangedMatchesAFullRedrawForRandomFram
   for (int seed = 1; seed <= seeds; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Rng rng{uint32_t(seed)};
+    uprightOnly = seed % 4 == 1;
     auto pics = pictures(rng);
     auto painted = make<Texture>(32, 32);
     for (auto& p : painted->pixelVector()) p = randomPixel(rng);
@@ -175,7 +200,7 @@ TEST(CompositorDifferential, RedrawingWhatChangedMatchesAFullRedrawForRandomFram
     kept.resize(kW, kH);
     fresh.resize(kW, kH);
     for (int frame = 0; frame < kFrames; ++frame) {
-      if (frame > 0) change(rng, things, pics, painted);
+      if (frame > 0) change(rng, things, pics, painted, back);
       DrawList list;
       if (withBack) list.add(back.item);
       for (const Thing& t : things) list.add(t.item);

@@ -11,6 +11,7 @@
 #include "engine/core/Action.h"
 #include "engine/render/PixelBounds.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/media/ScrollView.h"
 #include "engine/render/Sprite.h"
 
 using namespace bv;
@@ -703,4 +704,82 @@ TEST(CompositorRedraw, ASceneBeingReplacedKeepsNoBackdrop) {
   // the same frames with no scene to come: the leading items are kept aside
   for (; n < 120; ++n) frame(n, false);
   EXPECT_GT(comp.memoryUse().backdrop, 0u);
+}
+
+// A map under a finger: a scroll view's content (two opaque halves, tokens scaled, faded and
+// tinted, a leaf turning) moves while a button stays over it. Frames whose content moved by
+// whole pixels move the last frame's pixels and draw again only what did not move with them
+// (the edge that came in, the button, the leaf); every frame is what a full redraw gives.
+TEST(CompositorRedraw, AScrolledViewMovesTheLastFramesPixelsAndDrawsTheRest) {
+  SceneStage stage{kW, kH, kScale};
+  stage.writePicture("bg.png", diagonals(3, 5));
+  stage.writePicture("token.png", {"..rrrr..", ".rrggrr.", "rrggggrr", "rrbbbbrr", "rrggggrr",
+                                   "rrggggrr", ".rrggrr.", "..rrrr.."});
+  stage.writePicture("leaf.png", {"gggggggggg..", "gggbbbbggg..", "ggggggggggww"});
+  const Size visible = stage.director->getVisibleSize();
+  auto view = ScrollView::create({.viewSize = visible, .contentSize = {64, 278}});
+  stage.scene->addChild(view);
+  for (float y : {69.5f, 208.5f}) {
+    auto half = Sprite::create("bg.png");
+    half->setPosition(32, y);
+    view->addToContent(half);
+  }
+  const struct {
+    Vec2 at;
+    float scale;
+    uint8_t opacity;
+    Color3B tint;
+  } tokens[] = {{{12.3f, 40.7f}, 2.3f, 255, {255, 255, 255}},
+                {{47.9f, 120.2f}, 1.7f, 200, {255, 255, 255}},
+                {{30.1f, 200.45f}, 3.1f, 255, {255, 140, 90}}};
+  for (const auto& t : tokens) {
+    auto token = Sprite::create("token.png");
+    token->setPosition(t.at.x, t.at.y);
+    token->setScale(t.scale);
+    token->setOpacity(t.opacity);
+    token->setColor(t.tint);
+    view->addToContent(token);
+  }
+  auto leaf = Sprite::create("leaf.png");
+  leaf->setPosition(40, 90);
+  leaf->setScale(2);
+  leaf->runAction(repeatForever(rotateBy(2.0, -360)));
+  view->addToContent(leaf);
+  auto button = Sprite::create("token.png");
+  button->setPosition(10.5f, 10.5f);
+  button->setScale(2.5f);
+  stage.scene->addChild(button, 5);
+
+  Compositor comp;
+  Framebuffer kept;
+  kept.resize(kW, kH);
+  const AffineTransform pixels = screenView(kH, kScale);
+  // steps of the offset in design units: slow and fast, up and down, less than a pixel, none,
+  // and a jump of most of the screen
+  const float steps[] = {0,     3.3f,  7.9f, 0.2f, 0.3f,  12.5f, 0,    -4.1f, -15.2f, 0.05f,
+                         80.0f, -9.6f, 2.2f, 2.2f, -0.7f, 30.3f, 6.1f, -1.3f, 0,      -22.4f};
+  float y = -139.33f;
+  int moves = 0;
+  double drawnBefore = 0;
+  for (size_t k = 0; k < std::size(steps); ++k) {
+    SCOPED_TRACE("frame " + std::to_string(k));
+    y += steps[k];
+    view->setContentOffset({0, y});
+    stage.director->step(1.0 / 60.0);
+    DrawList list;
+    stage.director->drawFrame(list, kScale);
+    comp.compose(list, pixels, kept);
+    ASSERT_EQ(differing(kept, drawnAfresh(list, pixels)), 0u);
+    // where the first half is drawn, in target rows
+    const double drawn = double(list.items[0].world.ty) * -kScale;
+    if (kept.movedY != 0) {
+      ++moves;
+      EXPECT_EQ(kept.movedX, 0);
+      EXPECT_NEAR(kept.movedY, drawn - drawnBefore, 1e-3);
+      EXPECT_EQ(kept.changed, (PixelRect{0, 0, kW, kH}));
+    }
+    drawnBefore = drawn;
+  }
+  // every step of a pixel or more but the jump moves the frame
+  EXPECT_GE(moves, 13);
 }
