@@ -226,12 +226,11 @@ bool Compositor::Impl::movedBetween(const DrawList& list, const Box& whole, Move
                                     std::vector<Box>& out) const {
   const auto& now = list.items;
   // the move: that of the largest item that only moved, by whole pixels
-  int64_t largest = whole.area() / 4;
+  int64_t largest = 0;
   bool found = false;
-  for (size_t k = 0; k < std::min(now.size(), last.size()); ++k) {
+  for (size_t k : large) {
     const Plan& p = plans[k];
-    const bool upright = p.kind == Plan::Kind::SolidBox || (p.kind == Plan::Kind::Picture && p.upright);
-    if (!upright || p.box.area() < largest) continue;
+    if (k >= last.size() || p.box.area() < largest) continue;
     if (!sameButPlace(last[k], now[k]) || last[k].kind != p.kind) continue;
     const double dx = p.m.tx - last[k].m.tx, dy = p.m.ty - last[k].m.ty;
     if (!nearInteger(dx) || !nearInteger(dy) || std::abs(dx) >= whole.x1 ||

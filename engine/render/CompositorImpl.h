@@ -249,6 +249,8 @@ struct Compositor::Impl {
   // the coverage of an item's whole stored picture (as planned), or null when it has none
   const sampling::Coverage* coverageFor(const DrawItem& item, const Plan& p);
   std::vector<Plan> plans;
+  // this frame's upright items over a quarter of the target or more: what a scroll moves
+  std::vector<size_t> large;
   std::vector<Seen> last;
   uint64_t lastStamp = 0;
   Affine lastView;
