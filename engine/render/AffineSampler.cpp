@@ -728,7 +728,7 @@ BV_VBMI void coverageSegments16(const Coverage& c, const Segment* segments, size
   const uint8_t* const origin = plane.at(0, 0);
   const uint8_t* const shows = plane.shows.data();
   const size_t S = size_t(plane.stride);
-  constexpr int kB = Coverage::kBorder;
+  constexpr int64_t border = int64_t(Coverage::kBorder) << 16;
   // every segment of a draw steps the same way
   const int64_t du = segments[0].du, dv = segments[0].dv;
   // the steps along the plane's rows and down its columns
@@ -773,11 +773,13 @@ BV_VBMI void coverageSegments16(const Coverage& c, const Segment* segments, size
   auto window = [&](int x0, int y0) BV_VBMI_LAMBDA {
     return origin + ptrdiff_t(y0) * ptrdiff_t(S) + x0;
   };
-  // whether the window at (x0, y0) shows, as a bit
-  auto showing = [&](int x0, int y0) BV_VBMI_LAMBDA {
-    const size_t i = size_t(y0 + kB) * S + size_t(x0 + kB);
-    return uint64_t(shows[i >> 3] >> (i & 7) & 1);
-  };
+  // sixteen groups' windows at once, from the plane's first texel, border and all (a window
+  // of the segments drawn here lies inside it): the bit of each in `shows`, a 32-bit read of
+  // it from its byte (the rows past the last window hold the three more bytes this reads)
+  const __m512i groupX = _mm512_mullo_epi32(lane, _mm512_set1_epi32(int32_t(16 * across)));
+  const __m512i groupY = _mm512_mullo_epi32(lane, _mm512_set1_epi32(int32_t(16 * down)));
+  const __m512i stride = _mm512_set1_epi32(int(S));
+  const __m512i seven = _mm512_set1_epi32(7), bit = _mm512_set1_epi32(1);
   // the group of n pixels at `out` whose first lane samples plane position (px, py)
   auto group = [&](uint32_t* out, int n, int64_t px, int64_t py) BV_VBMI_LAMBDA {
     const int xa = int((px + cornerX) >> 16), ya = int((py + cornerY) >> 16);
@@ -844,21 +846,29 @@ BV_VBMI void coverageSegments16(const Coverage& c, const Segment* segments, size
     }
     const int64_t px0 = Across ? g.v : g.u, py0 = Across ? g.u : g.v;
     const int groups = (g.xe - g.xs + 15) / 16;
-    for (int first = 0; first < groups; first += 64) {
-      const int end = std::min(groups, first + 64);
-      // a bit for each group whose window shows
-      uint64_t drawn = 0;
-      int64_t px = px0 + first * stepX, py = py0 + first * stepY;
-      for (int i = first; i < end; ++i, px += stepX, py += stepY) {
-        uint64_t bit = showing(int((px + cornerX) >> 16), int((py + cornerY) >> 16));
-        if constexpr (!One)
-          bit |= showing(int((px + 8 * across + cornerX) >> 16),
-                         int((py + 8 * down + cornerY) >> 16));
-        drawn |= bit << (i - first);
-      }
+    // the next row's target on its way while this one is drawn, a line a group
+    const uint32_t* const ahead = k + 1 < count ? segments[k + 1].out : g.out;
+    for (int first = 0; first < groups; first += 16) {
+      // a bit for each of sixteen groups whose window shows
+      const __mmask16 valid =
+          groups - first >= 16 ? __mmask16(0xffff) : __mmask16((1u << (groups - first)) - 1);
+      auto shown = [&](int64_t x, int64_t y) BV_VBMI_LAMBDA {
+        const __m512i X = _mm512_add_epi32(_mm512_set1_epi32(int32_t(x + cornerX + border)), groupX);
+        const __m512i Y = _mm512_add_epi32(_mm512_set1_epi32(int32_t(y + cornerY + border)), groupY);
+        const __m512i i = _mm512_add_epi32(
+            _mm512_mullo_epi32(_mm512_srai_epi32(Y, 16), stride), _mm512_srai_epi32(X, 16));
+        const __m512i bytes = _mm512_mask_i32gather_epi32(
+            _mm512_setzero_si512(), valid, _mm512_srli_epi32(i, 3), shows, 1);
+        return _mm512_test_epi32_mask(_mm512_srlv_epi32(bytes, _mm512_and_si512(i, seven)),
+                                      bit);
+      };
+      const int64_t px = px0 + first * stepX, py = py0 + first * stepY;
+      uint32_t drawn = shown(px, py);
+      if constexpr (!One) drawn |= shown(px + 8 * across, py + 8 * down);
       for (; drawn; drawn &= drawn - 1) {
-        const int i = first + __builtin_ctzll(drawn);
+        const int i = first + __builtin_ctz(drawn);
         const int x = g.xs + 16 * i;
+        _mm_prefetch(reinterpret_cast<const char*>(ahead + x), _MM_HINT_T0);
         group(g.out + x, std::min(16, g.xe - x), px0 + i * stepX, py0 + i * stepY);
       }
     }
