@@ -725,7 +725,7 @@ template <bool One, bool Across, bool Opaque>
 BV_VBMI void coverageSegments16(const Coverage& c, const Segment* segments, size_t count,
                                 Strength strength, Blend blend) {
   const Coverage::Plane& plane = Across ? c.across : c.plane;
-  const uint8_t* const origin = plane.at(0, 0);
+  const uint8_t* const texels = plane.alpha.data();
   const uint8_t* const shows = plane.shows.data();
   const size_t S = size_t(plane.stride);
   constexpr int64_t border = int64_t(Coverage::kBorder) << 16;
@@ -770,33 +770,48 @@ BV_VBMI void coverageSegments16(const Coverage& c, const Segment* segments, size
   const bool full = strength.full();
   const int64_t stepX = 16 * across, stepY = 16 * down;
 
-  auto window = [&](int x0, int y0) BV_VBMI_LAMBDA {
-    return origin + ptrdiff_t(y0) * ptrdiff_t(S) + x0;
+  // sixteen groups' windows at once: where each starts from the plane's first texel, border
+  // and all, the fractions of its first lane's position there, and whether it shows, its bit
+  // in `shows` read 32 bits from its byte (the rows past the last window hold the three more
+  // bytes this reads)
+  struct Windows {
+    alignas(64) int32_t at[16], x[16], y[16];
   };
-  // sixteen groups' windows at once, from the plane's first texel, border and all (a window
-  // of the segments drawn here lies inside it): the bit of each in `shows`, a 32-bit read of
-  // it from its byte (the rows past the last window hold the three more bytes this reads)
   const __m512i groupX = _mm512_mullo_epi32(lane, _mm512_set1_epi32(int32_t(16 * across)));
   const __m512i groupY = _mm512_mullo_epi32(lane, _mm512_set1_epi32(int32_t(16 * down)));
   const __m512i stride = _mm512_set1_epi32(int(S));
   const __m512i seven = _mm512_set1_epi32(7), bit = _mm512_set1_epi32(1);
-  // the group of n pixels at `out` whose first lane samples plane position (px, py)
-  auto group = [&](uint32_t* out, int n, int64_t px, int64_t py) BV_VBMI_LAMBDA {
-    const int xa = int((px + cornerX) >> 16), ya = int((py + cornerY) >> 16);
+  const __m512i fraction = _mm512_set1_epi32(0xffff);
+  auto look = [&](int64_t x, int64_t y, __mmask16 valid, Windows& w) BV_VBMI_LAMBDA {
+    const __m512i X = _mm512_add_epi32(_mm512_set1_epi32(int32_t(x + cornerX + border)), groupX);
+    const __m512i Y = _mm512_add_epi32(_mm512_set1_epi32(int32_t(y + cornerY + border)), groupY);
+    const __m512i i = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srai_epi32(Y, 16), stride),
+                                       _mm512_srai_epi32(X, 16));
+    _mm512_store_si512(w.at, i);
+    _mm512_store_si512(w.x, _mm512_and_si512(X, fraction));
+    _mm512_store_si512(w.y, _mm512_and_si512(Y, fraction));
+    const __m512i bytes = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), valid,
+                                                      _mm512_srli_epi32(i, 3), shows, 1);
+    return _mm512_test_epi32_mask(_mm512_srlv_epi32(bytes, _mm512_and_si512(i, seven)), bit);
+  };
+  // positions from a window's corner are its first lane's fractions and the lane's steps past
+  // the corner: whole texels within it, the same fractions
+  const __m512i fromX = _mm512_sub_epi32(laneX, _mm512_set1_epi32(int32_t(cornerX)));
+  const __m512i fromY = _mm512_sub_epi32(laneY, _mm512_set1_epi32(int32_t(cornerY)));
+  // the group of n pixels at `out` from the j-th of sixteen groups' windows (and its second
+  // half's from the j-th of `second`)
+  auto group = [&](uint32_t* out, int n, const Windows& first, const Windows& second, int j)
+      BV_VBMI_LAMBDA {
     __m512i topA, bottomA, topB, bottomB;
-    loadWindow(window(xa, ya), S, topA, bottomA);
-    // positions from the window's corner: whole texels within it, the same fractions
-    __m512i RX = _mm512_set1_epi32(int32_t(px - (int64_t(xa) << 16)));
-    __m512i RY = _mm512_set1_epi32(int32_t(py - (int64_t(ya) << 16)));
+    loadWindow(texels + first.at[j], S, topA, bottomA);
+    __m512i RX = _mm512_set1_epi32(first.x[j]), RY = _mm512_set1_epi32(first.y[j]);
     if constexpr (!One) {
-      const int64_t qx = px + 8 * across, qy = py + 8 * down;
-      const int xb = int((qx + cornerX) >> 16), yb = int((qy + cornerY) >> 16);
-      loadWindow(window(xb, yb), S, topB, bottomB);
-      RX = _mm512_mask_set1_epi32(RX, kUpper, int32_t(qx - (int64_t(xb) << 16)));
-      RY = _mm512_mask_set1_epi32(RY, kUpper, int32_t(qy - (int64_t(yb) << 16)));
+      loadWindow(texels + second.at[j], S, topB, bottomB);
+      RX = _mm512_mask_set1_epi32(RX, kUpper, second.x[j]);
+      RY = _mm512_mask_set1_epi32(RY, kUpper, second.y[j]);
     }
-    RX = _mm512_add_epi32(RX, laneX);
-    RY = _mm512_add_epi32(RY, laneY);
+    RX = _mm512_add_epi32(RX, fromX);
+    RY = _mm512_add_epi32(RY, fromY);
     const __m512i at = _mm512_ternarylogic_epi32(RX, _mm512_slli_epi32(RY, 4), rowBits, 0xf8);
     const __m512i picks = _mm512_add_epi32(_mm512_multishift_epi64_epi8(atBits, at), neighbours);
     __m512i q = _mm512_permutex2var_epi8(topA, picks, bottomA);
@@ -849,27 +864,17 @@ BV_VBMI void coverageSegments16(const Coverage& c, const Segment* segments, size
     // the next row's target on its way while this one is drawn, a line a group
     const uint32_t* const ahead = k + 1 < count ? segments[k + 1].out : g.out;
     for (int first = 0; first < groups; first += 16) {
-      // a bit for each of sixteen groups whose window shows
       const __mmask16 valid =
           groups - first >= 16 ? __mmask16(0xffff) : __mmask16((1u << (groups - first)) - 1);
-      auto shown = [&](int64_t x, int64_t y) BV_VBMI_LAMBDA {
-        const __m512i X = _mm512_add_epi32(_mm512_set1_epi32(int32_t(x + cornerX + border)), groupX);
-        const __m512i Y = _mm512_add_epi32(_mm512_set1_epi32(int32_t(y + cornerY + border)), groupY);
-        const __m512i i = _mm512_add_epi32(
-            _mm512_mullo_epi32(_mm512_srai_epi32(Y, 16), stride), _mm512_srai_epi32(X, 16));
-        const __m512i bytes = _mm512_mask_i32gather_epi32(
-            _mm512_setzero_si512(), valid, _mm512_srli_epi32(i, 3), shows, 1);
-        return _mm512_test_epi32_mask(_mm512_srlv_epi32(bytes, _mm512_and_si512(i, seven)),
-                                      bit);
-      };
       const int64_t px = px0 + first * stepX, py = py0 + first * stepY;
-      uint32_t drawn = shown(px, py);
-      if constexpr (!One) drawn |= shown(px + 8 * across, py + 8 * down);
+      Windows a, b;
+      uint32_t drawn = look(px, py, valid, a);
+      if constexpr (!One) drawn |= look(px + 8 * across, py + 8 * down, valid, b);
       for (; drawn; drawn &= drawn - 1) {
-        const int i = first + __builtin_ctz(drawn);
-        const int x = g.xs + 16 * i;
+        const int j = __builtin_ctz(drawn);
+        const int x = g.xs + 16 * (first + j);
         _mm_prefetch(reinterpret_cast<const char*>(ahead + x), _MM_HINT_T0);
-        group(g.out + x, std::min(16, g.xe - x), px0 + i * stepX, py0 + i * stepY);
+        group(g.out + x, std::min(16, g.xe - x), a, b, j);
       }
     }
   }
