@@ -800,13 +800,21 @@ BV_VBMI void coverageSegments16(const Coverage& c, const Segment* segments, size
   const __m512i fromY = _mm512_sub_epi32(laneY, _mm512_set1_epi32(int32_t(cornerY)));
   // the group of n pixels at `out` from the j-th of sixteen groups' windows (and its second
   // half's from the j-th of `second`)
-  auto group = [&](uint32_t* out, int n, const Windows& first, const Windows& second, int j)
-      BV_VBMI_LAMBDA {
+  struct Texels {
     __m512i topA, bottomA, topB, bottomB;
-    loadWindow(texels + first.at[j], S, topA, bottomA);
+  };
+  auto load = [&](const Windows& first, const Windows& second, int j) BV_VBMI_LAMBDA {
+    Texels t;
+    loadWindow(texels + first.at[j], S, t.topA, t.bottomA);
+    if constexpr (!One) loadWindow(texels + second.at[j], S, t.topB, t.bottomB);
+    return t;
+  };
+  auto group = [&](uint32_t* out, int n, const Windows& first, const Windows& second, int j,
+                   const Texels& t) BV_VBMI_LAMBDA {
+    const __m512i topA = t.topA, bottomA = t.bottomA;
+    [[maybe_unused]] const __m512i topB = t.topB, bottomB = t.bottomB;
     __m512i RX = _mm512_set1_epi32(first.x[j]), RY = _mm512_set1_epi32(first.y[j]);
     if constexpr (!One) {
-      loadWindow(texels + second.at[j], S, topB, bottomB);
       RX = _mm512_mask_set1_epi32(RX, kUpper, second.x[j]);
       RY = _mm512_mask_set1_epi32(RY, kUpper, second.y[j]);
     }
@@ -870,11 +878,21 @@ BV_VBMI void coverageSegments16(const Coverage& c, const Segment* segments, size
       Windows a, b;
       uint32_t drawn = look(px, py, valid, a);
       if constexpr (!One) drawn |= look(px + 8 * across, py + 8 * down, valid, b);
-      for (; drawn; drawn &= drawn - 1) {
-        const int j = __builtin_ctz(drawn);
-        const int x = g.xs + 16 * (first + j);
+      // each group's texels on their way while the one before it is drawn
+      if (!drawn) continue;
+      int j = __builtin_ctz(drawn);
+      Texels next = load(a, b, j);
+      while (drawn) {
+        const int at = j;
+        const Texels t = next;
+        drawn &= drawn - 1;
+        if (drawn) {
+          j = __builtin_ctz(drawn);
+          next = load(a, b, j);
+        }
+        const int x = g.xs + 16 * (first + at);
         _mm_prefetch(reinterpret_cast<const char*>(ahead + x), _MM_HINT_T0);
-        group(g.out + x, std::min(16, g.xe - x), a, b, j);
+        group(g.out + x, std::min(16, g.xe - x), a, b, at, t);
       }
     }
   }
