@@ -3,9 +3,10 @@
 // 1080 x 2340 target, each drawn in its own box. Each path runs on its own: .../fastest (the
 // widest lanes the processor has), .../eight (eight lanes), .../plain. `_faded` draws them at
 // part opacity, `_add` adds them. And BM_CoverageOf: what a turned picture of one colour costs
-// the first time it is drawn.
+// the first time it is drawn; BM_TiltedCoverage: what it costs in each frame after.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -84,21 +85,58 @@ void drawPieces(benchmark::State& state, sampling::Strength strength, sampling::
 // The loading screen's rays as the compositor first meets them: a 760 x 760 white picture of
 // 24 soft rays, its coverage (the alpha alone, both ways round, and which windows show) made
 // once each time the screen opens
-void coverageOfRays(benchmark::State& state) {
-  constexpr int n = 760;
-  std::vector<uint32_t> px(size_t(n) * n);
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      const double dx = x + 0.5 - n / 2.0, dy = y + 0.5 - n / 2.0, r = std::hypot(dx, dy);
+constexpr int kRays = 760;
+std::vector<uint32_t> rays() {
+  std::vector<uint32_t> px(size_t(kRays) * kRays);
+  for (int y = 0; y < kRays; ++y)
+    for (int x = 0; x < kRays; ++x) {
+      const double dx = x + 0.5 - kRays / 2.0, dy = y + 0.5 - kRays / 2.0, r = std::hypot(dx, dy);
       const bool ray = int(std::floor(std::atan2(dy, dx) / 3.14159265 * 24 + 24)) % 2 == 0;
-      const uint32_t a = ray && r < n / 2.0 ? uint32_t(std::max(0.0, 100 - r * 0.27)) : 0;
-      px[size_t(y) * n + size_t(x)] = a * 0x01010101u;
+      const uint32_t a = ray && r < kRays / 2.0 ? uint32_t(std::max(0.0, 100 - r * 0.27)) : 0;
+      px[size_t(y) * kRays + size_t(x)] = a * 0x01010101u;
     }
+  return px;
+}
+
+void coverageOfRays(benchmark::State& state) {
+  std::vector<uint32_t> px = rays();
   sampling::Coverage coverage;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(sampling::coverageOf({px.data(), n, n, n}, coverage));
+    benchmark::DoNotOptimize(sampling::coverageOf({px.data(), kRays, kRays, kRays}, coverage));
     benchmark::ClobberMemory();
   }
+}
+
+// And its frames: the rays 1.69 times their size, centred on the screen, at eight turns spread
+// over a quarter (each turn is a different mix of steps, and of clear gaps between the rays)
+void drawRays(benchmark::State& state) {
+  std::vector<uint32_t> px = rays();
+  sampling::Coverage coverage;
+  if (!sampling::coverageOf({px.data(), kRays, kRays, kRays}, coverage)) {
+    state.SkipWithError("the rays are not one colour");
+    return;
+  }
+  std::vector<uint32_t> dst(size_t(kW) * kH, 0xff336699u);
+  sampling::Pixels target{dst.data(), kW, kH, kW};
+  constexpr double kZoom = 1.69;
+  constexpr int kTurns = 8;
+  const double cx = kW / 2.0, cy = kH / 2.0;
+  for (auto _ : state) {
+    for (int t = 0; t < kTurns; ++t) {
+      const double angle = (t + 0.37) / kTurns * 1.5707963;
+      const double c = std::cos(angle) / kZoom, s = std::sin(angle) / kZoom;
+      const double toSource[6] = {c, -s, s, c, kRays / 2.0 - c * cx - s * cy,
+                                  kRays / 2.0 + s * cx - c * cy};
+      if (!sampling::drawTiltedCoverage(coverage, toSource, target, 0, 0, kW, kH, {},
+                                        sampling::Blend::Over)) {
+        state.SkipWithError("no fast way for these steps");
+        return;
+      }
+    }
+    benchmark::DoNotOptimize(dst.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(int64_t(state.iterations()) * kTurns);
 }
 
 }  // namespace
@@ -122,6 +160,7 @@ int main(int argc, char** argv) {
                                    drawPieces, k.strength, k.blend, path)
           ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("BM_CoverageOf/rays", coverageOfRays)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("BM_TiltedCoverage/rays", drawRays)->Unit(benchmark::kMicrosecond);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

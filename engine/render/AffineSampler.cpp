@@ -1,6 +1,7 @@
 #include "engine/render/AffineSampler.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -462,6 +463,8 @@ __attribute__((target("avx2"))) void fillWide(uint32_t colour, uint32_t* dst, in
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #define BV_VBMI __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi")))
+#define BV_VBMI_LAMBDA \
+  __attribute__((target("avx2,avx512f,avx512bw,avx512vl,avx512vbmi"), always_inline))
 // the sixteen-lane sums need no more than this, so the plain blends run on more machines
 #define BV_512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
 #define BV_512_LAMBDA __attribute__((target("avx2,avx512f,avx512bw,avx512vl"), always_inline))
@@ -572,96 +575,6 @@ BV_VBMI inline void loadWindow(const uint8_t* r, size_t S, __m512i& top, __m512i
   bottom = _mm512_inserti32x4(bottom, row(5), 1);
   bottom = _mm512_inserti32x4(bottom, row(6), 2);
   bottom = _mm512_inserti32x4(bottom, row(7), 3);
-}
-
-// A segment whose groups all read inside the border, sixteen pixels at a time: each half of
-// eight takes its neighbours out of its own window, or, where the steps are short enough for
-// all sixteen and their neighbours to fit one window (`One`), all take them out of one; the sums
-// run over all sixteen at once. `Across` reads the plane of swapped rows and columns, whose
-// windows run down the picture's columns.
-template <bool One, bool Across>
-BV_VBMI void segmentCoverageWide16(const Coverage& c, const Segment& g, Strength strength,
-                                   Blend blend) {
-  const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m512i low = _mm512_set1_epi32(int(kLow)), byte = _mm512_set1_epi32(0xff);
-  const __m512i fraction = _mm512_set1_epi32(kWeightOne - 1);
-  const __m512i keep = _mm512_set1_epi32(int(0xff000000u | c.channels));
-  const __m512i strengthRB = _mm512_set1_epi32(strength.b | strength.r << 16);
-  const __m512i strengthAG = _mm512_set1_epi32(strength.g | strength.a << 16);
-  const bool full = strength.full();
-  const Coverage::Plane& plane = Across ? c.across : c.plane;
-  // the segment's fields as locals: stores through `out` could otherwise alias them
-  const int xs = g.xs, xe = g.xe;
-  const int64_t du = g.du, dv = g.dv;
-  uint32_t* const row = g.out;
-  const __m512i stepU = _mm512_mullo_epi32(lane, _mm512_set1_epi32(int32_t(du)));
-  const __m512i stepV = _mm512_mullo_epi32(lane, _mm512_set1_epi32(int32_t(dv)));
-  const __m512i groupU = _mm512_set1_epi32(int32_t(16 * du)), groupV = _mm512_set1_epi32(int32_t(16 * dv));
-  constexpr __mmask16 kUpper = 0xff00;
-  // the steps along the plane's rows and down its columns
-  const int64_t across = Across ? dv : du, down = Across ? du : dv;
-  // a window's corner is its first lane's texel, or its last one's where positions fall
-  const int64_t last = One ? 15 : 7;
-  const int64_t cornerX = across < 0 ? last * across : 0, cornerY = down < 0 ? last * down : 0;
-  // the four neighbours in the window, as the picture orders them: the next texel along the
-  // picture's row is the next one down the swapped plane's column
-  const __m512i neighbours = _mm512_set1_epi32(Across ? 0x11011000 : 0x11100100);
-  const uint8_t* const origin = plane.at(0, 0);
-  const size_t S = size_t(plane.stride);
-  int64_t px = Across ? g.v : g.u, py = Across ? g.u : g.v;
-  __m512i U = _mm512_add_epi32(_mm512_set1_epi32(int32_t(g.u)), stepU);
-  __m512i V = _mm512_add_epi32(_mm512_set1_epi32(int32_t(g.v)), stepV);
-  for (int x = xs; x < xe; x += 16, px += 16 * across, py += 16 * down,
-           U = _mm512_add_epi32(U, groupU), V = _mm512_add_epi32(V, groupV)) {
-    const int n = std::min(16, xe - x);
-    const int xa = int((px + cornerX) >> 16), ya = int((py + cornerY) >> 16);
-    int xb = 0, yb = 0;
-    if constexpr (One) {
-      if (plane.windowClear(xa, ya)) continue;
-    } else {
-      xb = int((px + 8 * across + cornerX) >> 16);
-      yb = int((py + 8 * down + cornerY) >> 16);
-      if (plane.windowClear(xa, ya) && plane.windowClear(xb, yb)) continue;
-    }
-    __m512i topA, bottomA, topB, bottomB;
-    loadWindow(origin + ptrdiff_t(ya) * ptrdiff_t(S) + xa, S, topA, bottomA);
-    __m512i corner = _mm512_set1_epi32(ya * 16 + xa);
-    if constexpr (!One) {
-      loadWindow(origin + ptrdiff_t(yb) * ptrdiff_t(S) + xb, S, topB, bottomB);
-      corner = _mm512_mask_blend_epi32(kUpper, corner, _mm512_set1_epi32(yb * 16 + xb));
-    }
-    // each lane's texel within its window, row by 16
-    const __m512i PX = Across ? V : U, PY = Across ? U : V;
-    const __m512i at = _mm512_sub_epi32(
-        _mm512_add_epi32(_mm512_slli_epi32(_mm512_srai_epi32(PY, 16), 4), _mm512_srai_epi32(PX, 16)),
-        corner);
-    __m512i picks = _mm512_or_si512(at, _mm512_slli_epi32(at, 8));
-    picks = _mm512_add_epi32(_mm512_or_si512(picks, _mm512_slli_epi32(picks, 16)), neighbours);
-    const __mmask16 live = n == 16 ? __mmask16(0xffff) : __mmask16((1u << n) - 1);
-    __m512i q = _mm512_permutex2var_epi8(topA, picks, bottomA);
-    if constexpr (!One)
-      q = _mm512_mask_blend_epi32(kUpper, q, _mm512_permutex2var_epi8(topB, picks, bottomB));
-    q = _mm512_maskz_mov_epi32(live, q);
-    if (_mm512_test_epi32_mask(q, q) == 0) continue;
-    const __m512i tl = _mm512_and_si512(q, byte), tr = _mm512_and_si512(_mm512_srli_epi32(q, 8), byte);
-    const __m512i bl = _mm512_and_si512(_mm512_srli_epi32(q, 16), byte), br = _mm512_srli_epi32(q, 24);
-    const __m512i wx = _mm512_and_si512(_mm512_srli_epi32(U, 16 - kWeightBits), fraction);
-    const __m512i wy = _mm512_and_si512(_mm512_srli_epi32(V, 16 - kWeightBits), fraction);
-    __m512i a = mix16(mix16(tl, tr, wx), mix16(bl, br, wx), wy);
-    __m512i s = _mm512_or_si512(a, _mm512_slli_epi32(a, 8));
-    s = _mm512_and_si512(_mm512_or_si512(s, _mm512_slli_epi32(s, 16)), keep);
-    if (!full) {
-      __m512i rb = scale16(_mm512_and_si512(s, low), strengthRB);
-      __m512i ag = scale16(_mm512_and_si512(_mm512_srli_epi32(s, 8), low), strengthAG);
-      s = _mm512_or_si512(rb, _mm512_slli_epi32(ag, 8));
-    }
-    uint32_t* out = row + x;
-    if (n == 16) {
-      _mm512_storeu_si512(out, blend16(s, _mm512_loadu_si512(out), blend));
-    } else {
-      _mm512_mask_storeu_epi32(out, live, blend16(s, _mm512_maskz_loadu_epi32(live, out), blend));
-    }
-  }
 }
 
 // the pairs of texels at eight offsets (loads one by one: a gather costs more on some machines)
@@ -787,24 +700,234 @@ BV_512 void segmentsWide16(const Pixels& src, const Segment* segments, size_t co
   }
 }
 
-// sixteen pixels a step where the whole segment reads inside the border (the segments a row's
-// spans give do, but for steps near the longest); one by one elsewhere
-BV_VBMI void segmentCoverageWide(const Coverage& c, const Segment& g, Strength strength,
-                                 Blend blend) {
-  if (!segmentInside(c, g, 16)) return segmentCoveragePlain(c, g, strength, blend);
+// The segments of a draw whose groups all read inside the border, sixteen pixels at a time:
+// each half of eight takes its neighbours out of its own window, or, where the steps are short
+// enough for all sixteen and their neighbours to fit one window (`One`), all take them out of
+// one. `Across` reads the plane of swapped rows and columns, whose windows run down the
+// picture's columns. `Opaque`: drawn over the target at full strength, the sample's own alpha
+// is what hides the target.
+//
+// The sums are mixOne's in bytes and words: with texels less 128 as signed bytes, a byte
+// multiply-add of the weights (128 - w, w) gives 128 * mixOne less 16384 and what the shift
+// floors, all within a word; a word multiply-add mixes the rows the same way; and the bits of
+// the result from the seventh on are the sample less 128.
+//
+// A segment's groups whose windows are all clear are found first, without a branch, and only
+// the others are drawn: rays' edges make a branch on each group a guess.
+// byte j of blue and red's words where j is even, of green and alpha's where it is odd
+constexpr auto kInterleave = [] {
+  std::array<uint8_t, 64> idx{};
+  for (int j = 0; j < 64; ++j) idx[size_t(j)] = uint8_t(j % 2 == 0 ? j : 64 + j - 1);
+  return idx;
+}();
+
+template <bool One, bool Across, bool Opaque>
+BV_VBMI void coverageSegments16(const Coverage& c, const Segment* segments, size_t count,
+                                Strength strength, Blend blend) {
+  const Coverage::Plane& plane = Across ? c.across : c.plane;
+  const uint8_t* const texels = plane.alpha.data();
+  const uint8_t* const shows = plane.shows.data();
+  const size_t S = size_t(plane.stride);
+  constexpr int64_t border = int64_t(Coverage::kBorder) << 16;
+  // every segment of a draw steps the same way
+  const int64_t du = segments[0].du, dv = segments[0].dv;
+  // the steps along the plane's rows and down its columns
+  const int64_t across = Across ? dv : du, down = Across ? du : dv;
+  // a window's corner is its first lane's texel, or its last one's where positions fall
+  constexpr int64_t kLast = One ? 15 : 7;
+  const int64_t cornerX = across < 0 ? kLast * across : 0, cornerY = down < 0 ? kLast * down : 0;
+  [[maybe_unused]] constexpr __mmask16 kUpper = 0xff00;
+  // each lane's steps from its window's first lane
+  const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m512i laneOf = One ? lane : _mm512_and_si512(lane, _mm512_set1_epi32(7));
+  const __m512i laneX = _mm512_mullo_epi32(laneOf, _mm512_set1_epi32(int32_t(across)));
+  const __m512i laneY = _mm512_mullo_epi32(laneOf, _mm512_set1_epi32(int32_t(down)));
+  // a lane's texel in its window, row by 16, is bits 16-22 of its column's position there with
+  // its row's bits moved up next to them
+  const __m512i rowBits = _mm512_set1_epi32(0x00700000);
+  const __m512i atBits = _mm512_set1_epi64(0x3030303010101010ll);
+  // the four neighbours in the window, as the picture orders them: the next texel along the
+  // picture's row is the next one down the swapped plane's column
+  const __m512i neighbours = _mm512_set1_epi32(Across ? 0x11011000 : 0x11100100);
+  const __m512i flip = _mm512_set1_epi32(int(0x80808080u));
+  // a lane's weight into its four bytes, and into both its words
+  const __m512i fourBytes = _mm512_set4_epi64(0x0c0c0c0c08080808ll, 0x0404040400000000ll,
+                                               0x0c0c0c0c08080808ll, 0x0404040400000000ll);
+  const __m512i twoWords = _mm512_set4_epi64(0x0d0c0d0c09080908ll, 0x0504050401000100ll,
+                                              0x0d0c0d0c09080908ll, 0x0504050401000100ll);
+  const __m512i one28 = _mm512_set1_epi8(char(kWeightOne)), one28w = _mm512_set1_epi16(kWeightOne);
+  constexpr __mmask64 kEvenBytes = 0x5555555555555555ull;
+  constexpr __mmask32 kEvenWords = 0x55555555u;
+  // bits 7-14 of each lane, into all four of its bytes
+  const __m512i sampleBits = _mm512_set1_epi64(0x2727272707070707ll);
+  const __m512i keep = _mm512_set1_epi32(int(0xff000000u | c.channels));
+  const __m512i low = _mm512_set1_epi32(int(kLow)), half = _mm512_set1_epi16(0x80);
+  const __m512i ones = _mm512_set1_epi16(0x0101);
+  const __m512i strengthRB = _mm512_set1_epi32(strength.b | strength.r << 16);
+  const __m512i strengthAG = _mm512_set1_epi32(strength.g | strength.a << 16);
+  // the bytes of blue and red, and of green and alpha, interleaved again
+  const __m512i interleave = _mm512_loadu_si512(kInterleave.data());
+  const bool full = strength.full();
+  const int64_t stepX = 16 * across, stepY = 16 * down;
+
+  // sixteen groups' windows at once: where each starts from the plane's first texel, border
+  // and all, the fractions of its first lane's position there, and whether it shows, its bit
+  // in `shows` read 32 bits from its byte (the rows past the last window hold the three more
+  // bytes this reads)
+  struct Windows {
+    alignas(64) int32_t at[16], x[16], y[16];
+  };
+  const __m512i groupX = _mm512_mullo_epi32(lane, _mm512_set1_epi32(int32_t(16 * across)));
+  const __m512i groupY = _mm512_mullo_epi32(lane, _mm512_set1_epi32(int32_t(16 * down)));
+  const __m512i stride = _mm512_set1_epi32(int(S));
+  const __m512i seven = _mm512_set1_epi32(7), bit = _mm512_set1_epi32(1);
+  const __m512i fraction = _mm512_set1_epi32(0xffff);
+  auto look = [&](int64_t x, int64_t y, __mmask16 valid, Windows& w) BV_VBMI_LAMBDA {
+    const __m512i X = _mm512_add_epi32(_mm512_set1_epi32(int32_t(x + cornerX + border)), groupX);
+    const __m512i Y = _mm512_add_epi32(_mm512_set1_epi32(int32_t(y + cornerY + border)), groupY);
+    const __m512i i = _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srai_epi32(Y, 16), stride),
+                                       _mm512_srai_epi32(X, 16));
+    _mm512_store_si512(w.at, i);
+    _mm512_store_si512(w.x, _mm512_and_si512(X, fraction));
+    _mm512_store_si512(w.y, _mm512_and_si512(Y, fraction));
+    const __m512i bytes = _mm512_mask_i32gather_epi32(_mm512_setzero_si512(), valid,
+                                                      _mm512_srli_epi32(i, 3), shows, 1);
+    return _mm512_test_epi32_mask(_mm512_srlv_epi32(bytes, _mm512_and_si512(i, seven)), bit);
+  };
+  // positions from a window's corner are its first lane's fractions and the lane's steps past
+  // the corner: whole texels within it, the same fractions
+  const __m512i fromX = _mm512_sub_epi32(laneX, _mm512_set1_epi32(int32_t(cornerX)));
+  const __m512i fromY = _mm512_sub_epi32(laneY, _mm512_set1_epi32(int32_t(cornerY)));
+  // the group of n pixels at `out` from the j-th of sixteen groups' windows (and its second
+  // half's from the j-th of `second`)
+  struct Texels {
+    __m512i topA, bottomA, topB, bottomB;
+  };
+  auto load = [&](const Windows& first, const Windows& second, int j) BV_VBMI_LAMBDA {
+    Texels t;
+    loadWindow(texels + first.at[j], S, t.topA, t.bottomA);
+    if constexpr (!One) loadWindow(texels + second.at[j], S, t.topB, t.bottomB);
+    return t;
+  };
+  auto group = [&](uint32_t* out, int n, const Windows& first, const Windows& second, int j,
+                   const Texels& t) BV_VBMI_LAMBDA {
+    const __m512i topA = t.topA, bottomA = t.bottomA;
+    [[maybe_unused]] const __m512i topB = t.topB, bottomB = t.bottomB;
+    __m512i RX = _mm512_set1_epi32(first.x[j]), RY = _mm512_set1_epi32(first.y[j]);
+    if constexpr (!One) {
+      RX = _mm512_mask_set1_epi32(RX, kUpper, second.x[j]);
+      RY = _mm512_mask_set1_epi32(RY, kUpper, second.y[j]);
+    }
+    RX = _mm512_add_epi32(RX, fromX);
+    RY = _mm512_add_epi32(RY, fromY);
+    const __m512i at = _mm512_ternarylogic_epi32(RX, _mm512_slli_epi32(RY, 4), rowBits, 0xf8);
+    const __m512i picks = _mm512_add_epi32(_mm512_multishift_epi64_epi8(atBits, at), neighbours);
+    __m512i q = _mm512_permutex2var_epi8(topA, picks, bottomA);
+    if constexpr (!One)
+      q = _mm512_mask_blend_epi32(kUpper, q, _mm512_permutex2var_epi8(topB, picks, bottomB));
+    // the weights: a whole texel or less of fraction is all the words above 9 bits hold
+    const __m512i U = Across ? RY : RX, V = Across ? RX : RY;
+    __m512i wx = _mm512_shuffle_epi8(_mm512_srli_epi16(U, 16 - kWeightBits), fourBytes);
+    wx = _mm512_mask_sub_epi8(wx, kEvenBytes, one28, wx);
+    __m512i wy = _mm512_shuffle_epi8(_mm512_srli_epi16(V, 16 - kWeightBits), twoWords);
+    wy = _mm512_mask_sub_epi16(wy, kEvenWords, one28w, wy);
+    const __m512i rows =
+        _mm512_srai_epi16(_mm512_maddubs_epi16(wx, _mm512_xor_si512(q, flip)), kWeightBits);
+    const __m512i a = _mm512_multishift_epi64_epi8(sampleBits, _mm512_madd_epi16(rows, wy));
+    // (a ^ 0x80) & keep
+    __m512i s = _mm512_ternarylogic_epi32(a, flip, keep, 0x28);
+    const __mmask16 live = n == 16 ? __mmask16(0xffff) : __mmask16((1u << n) - 1);
+    const __m512i d = n == 16 ? _mm512_loadu_si512(out) : _mm512_maskz_loadu_epi32(live, out);
+    __m512i result;
+    if constexpr (Opaque) {
+      // 255 - alpha in both words: (a ^ 0x7f) & 0x00ff00ff
+      const __m512i ia = _mm512_ternarylogic_epi32(a, _mm512_set1_epi32(0x7f7f7f7f), low, 0x28);
+      const __m512i rb = _mm512_mulhi_epu16(
+          _mm512_add_epi16(_mm512_mullo_epi16(_mm512_and_si512(d, low), ia), half), ones);
+      const __m512i ag = _mm512_mulhi_epu16(
+          _mm512_add_epi16(_mm512_mullo_epi16(_mm512_srli_epi16(d, 8), ia), half), ones);
+      result = _mm512_adds_epu8(s, _mm512_permutex2var_epi8(rb, interleave, ag));
+    } else {
+      if (!full) {
+        __m512i rb = scale16(_mm512_and_si512(s, low), strengthRB);
+        __m512i ag = scale16(_mm512_and_si512(_mm512_srli_epi32(s, 8), low), strengthAG);
+        s = _mm512_or_si512(rb, _mm512_slli_epi32(ag, 8));
+      }
+      result = blend16(s, d, blend);
+    }
+    if (n == 16)
+      _mm512_storeu_si512(out, result);
+    else
+      _mm512_mask_storeu_epi32(out, live, result);
+  };
+
+  for (size_t k = 0; k < count; ++k) {
+    const Segment& g = segments[k];
+    if (!segmentInside(c, g, 16)) {
+      segmentCoveragePlain(c, g, strength, blend);
+      continue;
+    }
+    const int64_t px0 = Across ? g.v : g.u, py0 = Across ? g.u : g.v;
+    const int groups = (g.xe - g.xs + 15) / 16;
+    // the next row's target on its way while this one is drawn, a line a group
+    const uint32_t* const ahead = k + 1 < count ? segments[k + 1].out : g.out;
+    for (int first = 0; first < groups; first += 16) {
+      const __mmask16 valid =
+          groups - first >= 16 ? __mmask16(0xffff) : __mmask16((1u << (groups - first)) - 1);
+      const int64_t px = px0 + first * stepX, py = py0 + first * stepY;
+      Windows a, b;
+      uint32_t drawn = look(px, py, valid, a);
+      if constexpr (!One) drawn |= look(px + 8 * across, py + 8 * down, valid, b);
+      // each group's texels on their way while the one before it is drawn
+      if (!drawn) continue;
+      int j = __builtin_ctz(drawn);
+      Texels next = load(a, b, j);
+      while (drawn) {
+        const int at = j;
+        const Texels t = next;
+        drawn &= drawn - 1;
+        if (drawn) {
+          j = __builtin_ctz(drawn);
+          next = load(a, b, j);
+        }
+        const int x = g.xs + 16 * (first + at);
+        _mm_prefetch(reinterpret_cast<const char*>(ahead + x), _MM_HINT_T0);
+        group(g.out + x, std::min(16, g.xe - x), a, b, at, t);
+      }
+    }
+  }
+}
+
+// sixteen pixels a step where a segment reads inside the border (the segments a row's spans
+// give do, but for steps near the longest); one by one elsewhere
+template <bool Opaque>
+BV_VBMI void coverageRows16(const Coverage& c, const Segment* segments, size_t count,
+                            Strength strength, Blend blend) {
+  const int64_t du = segments[0].du, dv = segments[0].dv;
   // sixteen lanes' texels span 15 steps and a neighbour, and the first may sit anywhere in its
   // texel: at most three rows or columns more than fifteen steps' whole texels, so one window of
   // 8 x 16 holds them where fifteen steps stay under six texels one way and fourteen the other
   auto fits = [](int64_t along, int64_t down) {
     return 15 * std::abs(down) < (8 - 2) * 65536 && 15 * std::abs(along) < (16 - 2) * 65536;
   };
-  if (fits(g.du, g.dv)) return segmentCoverageWide16<true, false>(c, g, strength, blend);
-  if (fits(g.dv, g.du)) return segmentCoverageWide16<true, true>(c, g, strength, blend);
+  if (fits(du, dv))
+    return coverageSegments16<true, false, Opaque>(c, segments, count, strength, blend);
+  if (fits(dv, du))
+    return coverageSegments16<true, true, Opaque>(c, segments, count, strength, blend);
   // a window for each eight lanes, in the plane their steps run along the less
-  if (stepsFitWindow(g.du, g.dv)) return segmentCoverageWide16<false, false>(c, g, strength, blend);
-  segmentCoverageWide16<false, true>(c, g, strength, blend);
+  if (stepsFitWindow(du, dv))
+    return coverageSegments16<false, false, Opaque>(c, segments, count, strength, blend);
+  coverageSegments16<false, true, Opaque>(c, segments, count, strength, blend);
+}
+
+BV_VBMI void coverageRowsWide(const Coverage& c, const Segment* segments, size_t count,
+                              Strength strength, Blend blend) {
+  if (strength.full() && blend == Blend::Over)
+    return coverageRows16<true>(c, segments, count, strength, blend);
+  coverageRows16<false>(c, segments, count, strength, blend);
 }
 #undef BV_VBMI
+#undef BV_VBMI_LAMBDA
 #undef BV_512
 #undef BV_512_LAMBDA
 #pragma GCC diagnostic pop
@@ -1372,10 +1495,19 @@ bool drawTiltedCoverage(const Coverage& c, const double m[6], Pixels& dst, int x
   // texel (i, j) shows in samples within a texel of it: u + v within (i + j - 2, i + j + 2)
   const Texture::Diagonals& d = c.reach;
   const double reach[4] = {d.sumMin - 2.0, d.sumMax + 2.0, d.diffMin - 2.0, d.diffMax + 2.0};
-  auto draw = [&](const Segment& g) {
 #if defined(__x86_64__)
-    if (wide) return segmentCoverageWide(c, g, strength, blend);
-#elif defined(__aarch64__)
+  if (wide) {
+    // all the rows at once: their lanes' set-up is the same
+    thread_local std::vector<Segment> rows;
+    rows.clear();
+    walkTilted(m, c.width, c.height, dst, x0, y0, x1, y1, Edge::Clear, reach,
+               [&](const Segment& g) { rows.push_back(g); });
+    if (!rows.empty()) coverageRowsWide(c, rows.data(), rows.size(), strength, blend);
+    return true;
+  }
+#endif
+  auto draw = [&](const Segment& g) {
+#if defined(__aarch64__)
     if (wide)
       return along ? segmentCoverageNeon<false>(c, g, strength, blend)
                    : segmentCoverageNeon<true>(c, g, strength, blend);

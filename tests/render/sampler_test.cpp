@@ -387,6 +387,61 @@ TEST(CoverageSampler, DrawsExactlyThePixelsOfTheFullPicture) {
 #endif
 }
 
+// A big picture magnified has rows of hundreds of pixels: more groups than one lookup of
+// which windows show takes at once, running across the walk's blocks of columns. The fastest
+// way still gives the one-by-one sampler's pixels of the full picture, at turns read from one
+// window a group, two, and the swapped plane's two.
+TEST(CoverageSampler, LongRowsDrawExactlyThePixelsOfTheFullPicture) {
+  const int sw = 300, sh = 300, tw = 1100, th = 560;
+  // soft rays, clear between them and outside their disc
+  std::vector<uint32_t> px(size_t(sw) * sh);
+  for (int y = 0; y < sh; ++y)
+    for (int x = 0; x < sw; ++x) {
+      const double dx = x + 0.5 - sw / 2.0, dy = y + 0.5 - sh / 2.0, r = std::hypot(dx, dy);
+      const bool ray = int(std::floor(std::atan2(dy, dx) / std::numbers::pi * 12 + 12)) % 2 == 0;
+      const uint32_t a = ray && r < sw / 2.0 ? uint32_t(std::clamp(255 - int(r * 1.6), 1, 255)) : 0;
+      px[size_t(y) * sw + size_t(x)] = a * 0x01010101u;
+    }
+  sampling::Coverage coverage;
+  ASSERT_TRUE(sampling::coverageOf({px.data(), sw, sh, sw}, coverage));
+  const sampling::Pixels source{px.data(), sw, sh, sw};
+  struct Turn {
+    double angle, scale;
+  };
+  const Turn turns[] = {{3, 1.69}, {30, 1.69}, {44, 1.69}, {46, 1.69}, {62, 1.69},
+                        {135, 1.69}, {224, 1.69}, {300, 1.69}, {80, 0.95}};
+  int fastDrawn = 0;
+  for (const Turn& turn : turns) {
+    SCOPED_TRACE(::testing::Message() << "angle " << turn.angle << " scale " << turn.scale);
+    const double rad = turn.angle * std::numbers::pi / 180, inv = 1 / turn.scale;
+    const double a = std::cos(rad) * inv, b = -std::sin(rad) * inv, c = std::sin(rad) * inv,
+                 d = std::cos(rad) * inv;
+    const double toSource[6] = {a, b, c, d, sw / 2.0 - (a * tw / 2.0 + c * th / 2.0),
+                                sh / 2.0 - (b * tw / 2.0 + d * th / 2.0)};
+    std::vector<uint32_t> below(size_t(tw) * th);
+    for (size_t i = 0; i < below.size(); ++i)
+      below[i] = argb(i % 5 == 0 ? 255 : 200, uint32_t(i % 200), 70, uint32_t(i % 3) * 9);
+    std::vector<uint32_t> want = below, fast = below;
+    sampling::Pixels wantT{want.data(), tw, th, tw}, fastT{fast.data(), tw, th, tw};
+    sampling::drawTilted(source, toSource, wantT, 0, 0, tw, th, {}, sampling::Blend::Over,
+                         sampling::Edge::Clear, sampling::Path::Plain);
+    if (sampling::drawTiltedCoverage(coverage, toSource, fastT, 0, 0, tw, th, {},
+                                     sampling::Blend::Over)) {
+      ++fastDrawn;
+      EXPECT_EQ(fast, want);
+    } else {
+      EXPECT_EQ(fast, below) << "declined, yet drew";
+    }
+  }
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx512vbmi")) {
+    EXPECT_EQ(fastDrawn, int(std::size(turns)));
+  }
+#elif defined(__aarch64__)
+  EXPECT_EQ(fastDrawn, int(std::size(turns)));
+#endif
+}
+
 TEST(CoverageSampler, OnlyPicturesOfOneColourAtTheirCoverageHaveOne) {
   struct Case {
     const char* name;
