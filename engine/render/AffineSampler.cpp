@@ -700,20 +700,6 @@ BV_512 void segmentsWide16(const Pixels& src, const Segment* segments, size_t co
   }
 }
 
-// The segments of a draw whose groups all read inside the border, sixteen pixels at a time:
-// each half of eight takes its neighbours out of its own window, or, where the steps are short
-// enough for all sixteen and their neighbours to fit one window (`One`), all take them out of
-// one. `Across` reads the plane of swapped rows and columns, whose windows run down the
-// picture's columns. `Opaque`: drawn over the target at full strength, the sample's own alpha
-// is what hides the target.
-//
-// The sums are mixOne's in bytes and words: with texels less 128 as signed bytes, a byte
-// multiply-add of the weights (128 - w, w) gives 128 * mixOne less 16384 and what the shift
-// floors, all within a word; a word multiply-add mixes the rows the same way; and the bits of
-// the result from the seventh on are the sample less 128.
-//
-// A segment's groups whose windows are all clear are found first, without a branch, and only
-// the others are drawn: rays' edges make a branch on each group a guess.
 // byte j of blue and red's words where j is even, of green and alpha's where it is odd
 constexpr auto kInterleave = [] {
   std::array<uint8_t, 64> idx{};
@@ -721,6 +707,20 @@ constexpr auto kInterleave = [] {
   return idx;
 }();
 
+// The segments of a draw whose groups all read inside the border, sixteen pixels at a time:
+// each half of eight takes its neighbours out of its own window, or, where the steps are short
+// enough for all sixteen and their neighbours to fit one window (`One`), all take them out of
+// one. `Across` reads the plane of swapped rows and columns, whose windows run down the
+// picture's columns. `Opaque`: drawn over the target at full strength, the sample's own alpha
+// is what hides the target.
+//
+// The sums are mixOne's, in bytes and words: texels less 128 as signed bytes times the
+// weights (128 - w, w) as unsigned ones, added in pairs, are the sums mixOne shifts, less
+// 16384, within a word; shifted, each row's mix less 128, which a word multiply-add mixes down
+// the same way; and bits 7-14 of that are the sample less 128.
+//
+// A segment's groups whose windows are all clear are found first, without a branch, and only
+// the others are drawn: rays' edges make a branch on each group a guess.
 template <bool One, bool Across, bool Opaque>
 BV_VBMI void coverageSegments16(const Coverage& c, const Segment* segments, size_t count,
                                 Strength strength, Blend blend) {
@@ -798,8 +798,7 @@ BV_VBMI void coverageSegments16(const Coverage& c, const Segment* segments, size
   // the corner: whole texels within it, the same fractions
   const __m512i fromX = _mm512_sub_epi32(laneX, _mm512_set1_epi32(int32_t(cornerX)));
   const __m512i fromY = _mm512_sub_epi32(laneY, _mm512_set1_epi32(int32_t(cornerY)));
-  // the group of n pixels at `out` from the j-th of sixteen groups' windows (and its second
-  // half's from the j-th of `second`)
+  // the windows of the j-th of sixteen groups (its second half's from the j-th of `second`)
   struct Texels {
     __m512i topA, bottomA, topB, bottomB;
   };
@@ -809,6 +808,7 @@ BV_VBMI void coverageSegments16(const Coverage& c, const Segment* segments, size
     if constexpr (!One) loadWindow(texels + second.at[j], S, t.topB, t.bottomB);
     return t;
   };
+  // the group of n pixels at `out` from the j-th group's fractions and its windows `t`
   auto group = [&](uint32_t* out, int n, const Windows& first, const Windows& second, int j,
                    const Texels& t) BV_VBMI_LAMBDA {
     const __m512i topA = t.topA, bottomA = t.bottomA;
