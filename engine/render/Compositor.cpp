@@ -72,9 +72,9 @@ void Compositor::Impl::composeFrame(const DrawList& list, const AffineTransform&
   for (const DrawItem& item : list.items) {
     plans.push_back(plan(item, view, whole));
     const Plan& p = plans.back();
-    if ((p.kind == Plan::Kind::SolidBox || (p.kind == Plan::Kind::Picture && p.upright)) &&
-        p.box.area() * 4 >= whole.area())
-      large.push_back(plans.size() - 1);
+    // only a resampled one: a fill or a picture shifted by whole pixels is drawn whole as fast
+    // as a frame is moved
+    if (p.scaled() && p.box.area() * 4 >= whole.area()) large.push_back(plans.size() - 1);
     // sightings of upright scaled pictures that stay put, for their resampled copies
     if (p.scaled()) {
       ScaledKey key{item.texture.get(), p.src, p.m};

@@ -249,7 +249,8 @@ struct Compositor::Impl {
   // the coverage of an item's whole stored picture (as planned), or null when it has none
   const sampling::Coverage* coverageFor(const DrawItem& item, const Plan& p);
   std::vector<Plan> plans;
-  // this frame's upright items over a quarter of the target or more: what a scroll moves
+  // this frame's upright scaled pictures over a quarter of the target or more: what a scroll
+  // moves that is worth moving rather than drawing again
   std::vector<size_t> large;
   std::vector<Seen> last;
   uint64_t lastStamp = 0;
@@ -337,7 +338,7 @@ struct Compositor::Impl {
   bool damageBetween(const DrawList& list, const Box& whole, std::vector<Box>& out) const;
   // A frame whose content moved by whole pixels since the last (a map dragged under a finger):
   // true, with the move in `by` and the boxes to draw again once the last frame's pixels are
-  // moved by it in `out`, when the largest item that moved did so; false otherwise
+  // moved by it in `out`, when the largest resampled picture that moved did so; false otherwise
   struct Move {
     int dx = 0, dy = 0;
   };
