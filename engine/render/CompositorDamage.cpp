@@ -120,6 +120,59 @@ Compositor::Impl::Match Compositor::Impl::match(const Seen& s, const DrawItem& i
   return !item.texture || s.version == item.texture->version() ? Match::Same : Match::Repainted;
 }
 
+namespace {
+
+// Walks last frame's items and this frame's in order, pairing those `related` finds are one item
+// (a common subsequence of the two lists): where one came or went, it looks a little ahead on
+// both sides for where they meet again. `pair(i, j, r)` for each pair (r what `related` said),
+// `gone(i)` and `came(j)` for the rest, until `stop()`. What `related` gives means no pair
+// where it is its type's zero: false, or Match::No.
+template <class Related, class Pair, class Gone, class Came, class Stop>
+void alignFrames(size_t olds, size_t news, Related&& related, Pair&& pair, Gone&& gone,
+                 Came&& came, Stop&& stop) {
+  constexpr size_t kLookAhead = 16;
+  auto one = [&](size_t i, size_t j) {
+    const auto r = related(i, j);
+    return std::pair{r != decltype(r){}, r};
+  };
+  size_t i = 0, j = 0;
+  while (i < olds && j < news && !stop()) {
+    if (const auto [paired, r] = one(i, j); paired) {
+      pair(i++, j++, r);
+      continue;
+    }
+    size_t skipOld = 0, skipNew = 0;
+    for (size_t k = 1; k <= kLookAhead && i + k < olds; ++k)
+      if (one(i + k, j).first) {
+        skipOld = k;
+        break;
+      }
+    for (size_t k = 1; k <= kLookAhead && j + k < news; ++k)
+      if (one(i, j + k).first) {
+        skipNew = k;
+        break;
+      }
+    if (skipOld && (!skipNew || skipOld <= skipNew)) {
+      for (size_t k = 0; k < skipOld; ++k) gone(i + k);
+      i += skipOld;
+    } else if (skipNew) {
+      for (size_t k = 0; k < skipNew; ++k) came(j + k);
+      j += skipNew;
+    } else {
+      gone(i++);
+      came(j++);
+    }
+  }
+  for (; i < olds && !stop(); ++i) gone(i);
+  for (; j < news && !stop(); ++j) came(j);
+}
+
+Box movedBy(const Box& b, int dx, int dy) {
+  return b.empty() ? Box{} : Box{b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy};
+}
+
+}  // namespace
+
 // Pixels outside the damage draw as they did last frame. Items are matched in order (a common
 // subsequence of the two lists); the boxes of all unmatched items, old and new, are damaged, and
 // of a matched picture whose pixels changed, the part that shows the change. A pixel outside
@@ -133,53 +186,18 @@ bool Compositor::Impl::damageBetween(const DrawList& list, const Box& whole,
     damaged.push_back(b);
     most = most || coversMost(b, whole);
   };
-  constexpr size_t kLookAhead = 16;
   const auto& now = list.items;
-  auto matched = [&](size_t i, size_t j, Match m) {
-    if (m != Match::Repainted) return;
-    for (const Box& b : changeBetween(last[i], now[j], plans[j], m)) out(b);
-  };
-  size_t i = 0, j = 0;
-  while (i < last.size() && j < now.size() && !most) {
-    if (Match m = match(last[i], now[j]); m != Match::No) {
-      matched(i++, j++, m);
-      continue;
-    }
-    // an item came or went: look a little ahead on both sides for where they meet again
-    size_t skipOld = 0, skipNew = 0;
-    for (size_t k = 1; k <= kLookAhead && i + k < last.size(); ++k)
-      if (match(last[i + k], now[j]) != Match::No) {
-        skipOld = k;
-        break;
-      }
-    for (size_t k = 1; k <= kLookAhead && j + k < now.size(); ++k)
-      if (match(last[i], now[j + k]) != Match::No) {
-        skipNew = k;
-        break;
-      }
-    if (skipOld && (!skipNew || skipOld <= skipNew)) {
-      for (size_t k = 0; k < skipOld; ++k) out(last[i + k].box);
-      i += skipOld;
-    } else if (skipNew) {
-      for (size_t k = 0; k < skipNew; ++k) out(plans[j + k].box);
-      j += skipNew;
-    } else {
-      out(last[i++].box);
-      out(plans[j++].box);
-    }
-  }
-  for (; i < last.size() && !most; ++i) out(last[i].box);
-  for (; j < now.size() && !most; ++j) out(plans[j].box);
+  alignFrames(
+      last.size(), now.size(), [&](size_t i, size_t j) { return match(last[i], now[j]); },
+      [&](size_t i, size_t j, Match m) {
+        if (m != Match::Repainted) return;
+        for (const Box& b : changeBetween(last[i], now[j], plans[j], m)) out(b);
+      },
+      [&](size_t i) { out(last[i].box); }, [&](size_t j) { out(plans[j].box); },
+      [&] { return most; });
   return most;
 }
 
-namespace {
-
-Box movedBy(const Box& b, int dx, int dy) {
-  return b.empty() ? Box{} : Box{b.x0 + dx, b.y0 + dy, b.x1 + dx, b.y1 + dy};
-}
-
-}  // namespace
 
 bool Compositor::Impl::sameButPlace(const Seen& s, const DrawItem& item) {
   const AffineTransform &a = s.world, &b = item.world;
@@ -271,37 +289,11 @@ bool Compositor::Impl::movedBetween(const DrawList& list, const Box& whole, Move
     either.subtract(before & p.box);
     for (const Box& b : either.boxes()) add(b);
   };
-  constexpr size_t kLookAhead = 16;
-  size_t i = 0, j = 0;
-  while (i < last.size() && j < now.size()) {
-    if (sameButPlace(last[i], now[j])) {
-      pair(i++, j++);
-      continue;
-    }
-    size_t skipOld = 0, skipNew = 0;
-    for (size_t k = 1; k <= kLookAhead && i + k < last.size(); ++k)
-      if (sameButPlace(last[i + k], now[j])) {
-        skipOld = k;
-        break;
-      }
-    for (size_t k = 1; k <= kLookAhead && j + k < now.size(); ++k)
-      if (sameButPlace(last[i], now[j + k])) {
-        skipNew = k;
-        break;
-      }
-    if (skipOld && (!skipNew || skipOld <= skipNew)) {
-      for (size_t k = 0; k < skipOld; ++k) add(movedBy(last[i + k].box, by.dx, by.dy));
-      i += skipOld;
-    } else if (skipNew) {
-      for (size_t k = 0; k < skipNew; ++k) add(plans[j + k].box);
-      j += skipNew;
-    } else {
-      add(movedBy(last[i++].box, by.dx, by.dy));
-      add(plans[j++].box);
-    }
-  }
-  for (; i < last.size(); ++i) add(movedBy(last[i].box, by.dx, by.dy));
-  for (; j < now.size(); ++j) add(plans[j].box);
+  alignFrames(
+      last.size(), now.size(), [&](size_t i, size_t j) { return sameButPlace(last[i], now[j]); },
+      [&](size_t i, size_t j, bool) { pair(i, j); },
+      [&](size_t i) { add(movedBy(last[i].box, by.dx, by.dy)); },
+      [&](size_t j) { add(plans[j].box); }, [] { return false; });
   return true;
 }
 

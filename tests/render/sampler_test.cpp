@@ -32,6 +32,17 @@ std::vector<uint32_t> testPicture(int w, int h) {
   return px;
 }
 
+// target pixels to source pixels: a sw x sh picture turned by `angle` degrees and scaled about
+// its centre, which lands on (cx, cy) of the target
+void turnedAbout(double angle, double scale, double sw, double sh, double cx, double cy,
+                 double out[6]) {
+  const double rad = angle * std::numbers::pi / 180, inv = 1 / scale;
+  const double a = std::cos(rad) * inv, b = -std::sin(rad) * inv, c = std::sin(rad) * inv,
+               d = std::cos(rad) * inv;
+  const double m[6] = {a, b, c, d, sw / 2 - (a * cx + c * cy), sh / 2 - (b * cx + d * cy)};
+  std::copy_n(m, 6, out);
+}
+
 uint32_t channel(uint32_t p, int shift) { return p >> shift & 0xff; }
 
 // bilinear at texel-centre coordinates (u, v), transparent outside, then blended
@@ -97,15 +108,8 @@ TEST(TiltedSampler, MatchesABilinearReferenceAndBothPathsAgree) {
                  << "angle " << shot.angle << " scale " << shot.scale << " strength " << int(k.r)
                  << "," << int(k.g) << "," << int(k.b) << "," << int(k.a));
     // the picture's centre on the target's centre, turned and scaled about it
-    double rad = shot.angle * std::numbers::pi / 180, inv = 1 / shot.scale;
-    double a = std::cos(rad) * inv, b = -std::sin(rad) * inv, c = std::sin(rad) * inv,
-           d = std::cos(rad) * inv;
-    double toSource[6] = {a,
-                          b,
-                          c,
-                          d,
-                          sw / 2.0 - (a * tw / 2.0 + c * th / 2.0),
-                          sh / 2.0 - (b * tw / 2.0 + d * th / 2.0)};
+    double toSource[6];
+    turnedAbout(shot.angle, shot.scale, sw, sh, tw / 2.0, th / 2.0, toSource);
     std::vector<uint32_t> below(size_t(tw) * size_t(th));
     for (size_t i = 0; i < below.size(); ++i) below[i] = argb(255, uint32_t(i % 200), 90, 30);
     std::vector<uint32_t> fast = below, eight = below, plain = below;
@@ -156,13 +160,9 @@ TEST(TiltedSampler, SmallPicturesDrawTheSamePixelsEveryWay) {
           SCOPED_TRACE(::testing::Message() << size.w << "x" << size.h << " angle " << angle
                                             << " scale " << scale << " clamped "
                                             << (edge == sampling::Edge::Clamp));
-          const double rad = angle * std::numbers::pi / 180, inv = 1 / scale;
-          const double a = std::cos(rad) * inv, b = -std::sin(rad) * inv, c = std::sin(rad) * inv,
-                       d = std::cos(rad) * inv;
           // off the target's centre by a fraction, so edges fall between pixels
-          const double toSource[6] = {a, b, c, d,
-                                      size.w / 2.0 - (a * (tw / 2.0 + 0.3) + c * (th / 2.0 - 0.2)),
-                                      size.h / 2.0 - (b * (tw / 2.0 + 0.3) + d * (th / 2.0 - 0.2))};
+          double toSource[6];
+          turnedAbout(angle, scale, size.w, size.h, tw / 2.0 + 0.3, th / 2.0 - 0.2, toSource);
           const sampling::Strength strength =
               shots % 3 == 0 ? sampling::Strength{} : sampling::Strength{200, 90, 40, 210};
           const sampling::Blend blend = shots % 2 ? sampling::Blend::Add : sampling::Blend::Over;
@@ -347,11 +347,8 @@ TEST(CoverageSampler, DrawsExactlyThePixelsOfTheFullPicture) {
       SCOPED_TRACE(::testing::Message() << (picture.cover == &disc ? "disc, " : "") << colour.name
                                         << " angle " << shot.angle << " scale "
                                         << shot.scale << " box " << shot.x0 << "," << shot.y0);
-      const double rad = shot.angle * std::numbers::pi / 180, inv = 1 / shot.scale;
-      const double a = std::cos(rad) * inv, b = -std::sin(rad) * inv, c = std::sin(rad) * inv,
-                   d = std::cos(rad) * inv;
-      const double toSource[6] = {a, b, c, d, sw / 2.0 - (a * tw / 2.0 + c * th / 2.0),
-                                  sh / 2.0 - (b * tw / 2.0 + d * th / 2.0)};
+      double toSource[6];
+      turnedAbout(shot.angle, shot.scale, sw, sh, tw / 2.0, th / 2.0, toSource);
       std::vector<uint32_t> below(size_t(tw) * th);
       for (size_t i = 0; i < below.size(); ++i)
         below[i] = argb(i % 7 == 0 ? 255 : 180, uint32_t(i % 180), 90, 30 + uint32_t(i % 5));
@@ -364,7 +361,8 @@ TEST(CoverageSampler, DrawsExactlyThePixelsOfTheFullPicture) {
                                                shot.x1, shot.y1, shot.strength, shot.blend,
                                                sampling::Path::Plain));
       EXPECT_EQ(plain, want) << "one by one";
-      const bool steep = std::abs(b) > 0.85 && std::abs(b) <= 1.85 && std::abs(a) <= 0.85;
+      const double across = std::abs(toSource[0]), down = std::abs(toSource[1]);
+      const bool steep = down > 0.85 && down <= 1.85 && across <= 0.85;
       steepShots += steep;
       if (sampling::drawTiltedCoverage(coverage, toSource, fastT, shot.x0, shot.y0, shot.x1,
                                        shot.y1, shot.strength, shot.blend)) {
@@ -413,11 +411,8 @@ TEST(CoverageSampler, LongRowsDrawExactlyThePixelsOfTheFullPicture) {
   int fastDrawn = 0;
   for (const Turn& turn : turns) {
     SCOPED_TRACE(::testing::Message() << "angle " << turn.angle << " scale " << turn.scale);
-    const double rad = turn.angle * std::numbers::pi / 180, inv = 1 / turn.scale;
-    const double a = std::cos(rad) * inv, b = -std::sin(rad) * inv, c = std::sin(rad) * inv,
-                 d = std::cos(rad) * inv;
-    const double toSource[6] = {a, b, c, d, sw / 2.0 - (a * tw / 2.0 + c * th / 2.0),
-                                sh / 2.0 - (b * tw / 2.0 + d * th / 2.0)};
+    double toSource[6];
+    turnedAbout(turn.angle, turn.scale, sw, sh, tw / 2.0, th / 2.0, toSource);
     std::vector<uint32_t> below(size_t(tw) * th);
     for (size_t i = 0; i < below.size(); ++i)
       below[i] = argb(i % 5 == 0 ? 255 : 200, uint32_t(i % 200), 70, uint32_t(i % 3) * 9);
