@@ -216,10 +216,8 @@ void ScrollView::update(float dt) {
   if (velocity_.length() < kStopSpeed) velocity_ = {};
 }
 
-Vec2 ScrollView::toWholePixels(const DrawContext& ctx) const {
-  const float s = ctx.pixelScale;
+Vec2 ScrollView::toWholePixels(const AffineTransform& world, float s) const {
   if (!(s > 0)) return {};
-  const AffineTransform world = ctx.transform * nodeToParentTransform();
   const Vec2 at = (world * container_->nodeToParentTransform()).apply({0, 0});
   const double px = double(at.x) * s, py = double(at.y) * s;
   if (!std::isfinite(px) || !std::isfinite(py)) return {};
@@ -235,13 +233,13 @@ void ScrollView::visit(DrawContext& ctx) {
   // the content is drawn at whole target pixels, wherever a drag or a fling leaves it: a frame
   // then moves what it showed by whole pixels instead of resampling all of it. Where it stands
   // (touches, the offset) is left as it is; it draws less than half a pixel from there.
+  const AffineTransform world = ctx.transform * nodeToParentTransform();
   const Vec2 placed = container_->getPosition();
-  container_->setPosition(placed + toWholePixels(ctx));
+  container_->setPosition(placed + toWholePixels(world, ctx.pixelScale));
   if (!def_.clipping) {
     Node::visit(ctx);
   } else {
     DrawContext clipped = ctx;
-    const AffineTransform world = ctx.transform * nodeToParentTransform();
     Rect view = world.applyToRect(Rect({0, 0}, def_.viewSize));
     clipped.clip = ctx.clipped ? intersect(ctx.clip, view) : view;
     clipped.clipped = true;

@@ -14,7 +14,6 @@
 
 namespace bv {
 
-struct DrawContext;
 class TouchOneByOneListener;
 struct Touch;
 
@@ -82,7 +81,8 @@ class ScrollView : public Node {
   Vec2 axes(Vec2 v) const;  // v with the locked axis zeroed
   Vec2 clamped(Vec2 offset) const;
   // how far the container is drawn from where it stands, so that it lands on whole pixels
-  Vec2 toWholePixels(const DrawContext& ctx) const;
+  // (`world`: this node's world transform; `pixelScale`: target pixels per world unit, 0 unknown)
+  Vec2 toWholePixels(const AffineTransform& world, float pixelScale) const;
   void clampAndSet(Vec2 offset);
 
   Def def_;

@@ -110,13 +110,8 @@ std::array<Box, 2> Compositor::Impl::changeBetween(const Seen& was, const DrawIt
 }
 
 Compositor::Impl::Match Compositor::Impl::match(const Seen& s, const DrawItem& item) const {
-  const AffineTransform &a = s.world, &b = item.world;
-  bool same = s.texture.get() == item.texture.get() && s.quad == item.quad && a.a == b.a &&
-              a.b == b.b && a.c == b.c && a.d == b.d && a.tx == b.tx && a.ty == b.ty &&
-              s.color == item.color && s.blend == item.blend && s.clipped == item.clipped &&
-              (!s.clipped || s.clip == item.clip) && s.cropped == item.cropped &&
-              (!s.cropped || s.crop == item.crop);
-  if (!same) return Match::No;
+  if (s.world.tx != item.world.tx || s.world.ty != item.world.ty || !sameButPlace(s, item))
+    return Match::No;
   return !item.texture || s.version == item.texture->version() ? Match::Same : Match::Repainted;
 }
 
@@ -217,8 +212,9 @@ bool Compositor::Impl::drawsMoved(const Seen& was, const DrawItem& item, const P
     case Plan::Kind::SolidBox: return p.reach == movedBy(was.reach, by.dx, by.dy) && !p.reach.empty();
     case Plan::Kind::Picture: break;
   }
-  // turned pictures sample from positions that are not counted from a whole pixel
-  if (!p.upright || p.quarter || !was.upright || was.quarter || p.shift != was.shift) return false;
+  // turned pictures sample from positions that are not counted from a whole pixel (the same
+  // turn as before: sameButPlace held the linear part)
+  if (!p.upright || p.quarter || p.shift != was.shift) return false;
   if (p.reach != movedBy(was.reach, by.dx, by.dy)) return false;
   if (p.shift)
     return std::lround(p.m.tx) == std::lround(was.m.tx) + by.dx &&
@@ -317,8 +313,6 @@ void Compositor::Impl::remember(const DrawList& list) {
     s.kind = p.kind;
     s.m = p.m;
     s.reach = p.reach;
-    s.upright = p.upright;
-    s.quarter = p.quarter;
     s.shift = p.shift;
   }
 }

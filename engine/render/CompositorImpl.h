@@ -199,7 +199,7 @@ struct Compositor::Impl {
     Plan::Kind kind = Plan::Kind::Nothing;
     Affine m;
     Box reach;
-    bool upright = false, quarter = false, shift = false;
+    bool shift = false;
   };
 
   // a picture resampled once at the scale and place it keeps on screen; later frames copy it

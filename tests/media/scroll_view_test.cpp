@@ -35,6 +35,14 @@ struct ScrollStage : bvtest::MediaStage {
     layer->addListener(sceneTouches);
   }
   Vec2 offset() const { return view->getContentOffset(); }
+  // a 50 x 50 tile in the content, centred at `at`
+  bv::Ptr<bv::Sprite> addTile(Vec2 at) {
+    writePicture("tile.png", 50, 50);
+    auto tile = bv::Sprite::create("tile.png");
+    tile->setPosition(at.x, at.y);
+    view->addToContent(tile);
+    return tile;
+  }
 
   bv::Ptr<bv::Node> parent;
   bv::Ptr<ScrollView> view;
@@ -272,10 +280,7 @@ TEST(ScrollView, FlingStopsAtTheEndAndByAFinger) {
 
 TEST(ScrollView, ContentIsClippedToTheViewRectangle) {
   ScrollStage s(Dir::Vertical, 0.5f);
-  s.writePicture("tile.png", 50, 50);
-  auto tile = bv::Sprite::create("tile.png");
-  tile->setPosition(25, 25);
-  s.view->addToContent(tile);
+  bv::Ptr<bv::Sprite> tile = s.addTile({25, 25});
   auto tileItem = [&] {
     for (const auto& item : s.drawList().items)
       if (item.texture && item.texture.get() == tile->getTexture()) return item;
@@ -300,18 +305,11 @@ TEST(ScrollView, ContentIsClippedToTheViewRectangle) {
   EXPECT_FALSE(tileItem().clipped);
 }
 
-}  // namespace
-
-namespace {
-
 // Content is drawn at whole target pixels wherever the offset leaves it, so a frame can move what
 // it showed; where it stands, and so where touches find it, is left alone.
 TEST(ScrollView, ContentIsDrawnAtWholeTargetPixels) {
   ScrollStage s(Dir::Both, 0.5f);
-  s.writePicture("tile.png", 50, 50);
-  auto tile = bv::Sprite::create("tile.png");
-  tile->setPosition(25.3f, 25.1f);
-  s.view->addToContent(tile);
+  bv::Ptr<bv::Sprite> tile = s.addTile({25.3f, 25.1f});
   // where the tile is drawn, and where it stands, in target pixels
   auto drawnAndPlaced = [&](float asked, float pixelScale, Vec2& drawn, Vec2& placed) {
     bv::DrawList list;
